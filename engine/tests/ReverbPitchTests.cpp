@@ -271,13 +271,13 @@ TEST (PitchShifter, ZeroSemitonesPassesTheInputBitExactlyAndHoldsThePhase)
         shifter.process (left[n], right[n], 5.0f);
 
     const auto phase = shifter.phase;
-    const auto input = std::make_pair (left, right);
+    const auto inputLeft = left, inputRight = right;
 
     for (size_t n = 1000; n < left.size(); ++n)
         shifter.process (left[n], right[n], 0.0f);
 
-    EXPECT_TRUE (std::equal (left.begin() + 1000, left.end(), input.first.begin() + 1000));
-    EXPECT_TRUE (std::equal (right.begin() + 1000, right.end(), input.second.begin() + 1000));
+    EXPECT_TRUE (std::equal (left.begin() + 1000, left.end(), inputLeft.begin() + 1000));
+    EXPECT_TRUE (std::equal (right.begin() + 1000, right.end(), inputRight.begin() + 1000));
     EXPECT_EQ (shifter.phase, phase);
 }
 

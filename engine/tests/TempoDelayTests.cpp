@@ -223,17 +223,24 @@ TEST_F (TempoDelayTest, PingPongSendsTheRightChannelAcrossFirst)
         EXPECT_EQ (peakIn (secondOther, 2 * quarter, 3 * quarter), 0.0f);
     }
 
-    // At pingPong 1 the right input enters the left line at half level, times mix.
+    // At pingPong 1 the mono sum of the send enters the left line only, so an
+    // impulse on either side comes back on the left at half the level it has
+    // at pingPong 0.
     prepare (2);
-    Settings half;
-    half.mix = 0.5f;
-    half.pingPong = 1.0f;
-    const auto crossed = run (std::vector<float> (quarter + 1, 0.0f), impulseAt (quarter + 1), half);
-    prepare (2);
-    Settings straight;
-    straight.mix = 0.25f;
-    const auto direct = run (impulseAt (quarter + 1), std::vector<float> (quarter + 1, 0.0f), straight);
-    EXPECT_FLOAT_EQ (crossed.left[quarter], direct.left[quarter]);
+    const auto direct = run (impulseAt (quarter + 1), std::vector<float> (quarter + 1, 0.0f));
+
+    for (const bool fromLeft : { true, false })
+    {
+        SCOPED_TRACE (fromLeft ? "left input" : "right input");
+        prepare (2);
+        Settings crossing;
+        crossing.pingPong = 1.0f;
+        const auto impulse = impulseAt (quarter + 1);
+        const std::vector<float> silence (quarter + 1, 0.0f);
+        const auto out = fromLeft ? run (impulse, silence, crossing) : run (silence, impulse, crossing);
+        EXPECT_FLOAT_EQ (out.left[quarter], 0.5f * direct.left[quarter]);
+        EXPECT_EQ (out.right[quarter], 0.0f);
+    }
 }
 
 TEST_F (TempoDelayTest, OneChannelLeavesTheRightSampleAlone)
@@ -289,7 +296,11 @@ TEST_F (TempoDelayTest, ReadsNothingBeyondWhatWasWrittenSinceReset)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (::testing::Message() << c.written << " written, delay " << c.delaySamples);
+
+        // Old contents behind the reset must count as silence.
         prepare (2);
+        run (std::vector<float> (20, 5.0f), std::vector<float> (20, 5.0f));
+        delay.reset();
         float right = 1.0f;
 
         for (int n = 0; n < c.written; ++n)
@@ -348,27 +359,31 @@ TEST_F (TempoDelayTest, DelayTimeHandOverSnapsIgnoresSmallChangesAndCrossfades)
     EXPECT_FLOAT_EQ (delay.nextDelay, 5512.5f);
 }
 
-TEST_F (TempoDelayTest, ACrossfadeGlidesFromTheOldTapToTheNew)
+TEST_F (TempoDelayTest, ACrossfadeGlidesFromTheOldTapToTheNewOver30Ms)
 {
-    // A constant signal written at two delays that both hold it: the crossfade
-    // between two equal taps must not dip.
-    Settings s;
-    run (std::vector<float> (2 * quarter, 1.0f), std::vector<float> (2 * quarter, 1.0f), s);
-    delay.handOverDelayTime (DelayDivision::Eighth, 120.0);
+    // A 1 kHz sine read at two delays half a period apart: a linear crossfade
+    // between them passes through silence halfway, after 15 ms.
+    const double halfPeriod = fs / 1000.0 / 2.0;
+    const auto all = signal_measure::sine (1000.0, fs, 2 * quarter);
+    const std::vector<float> before (all.begin(), all.begin() + quarter + 2000);
+    const std::vector<float> after (all.begin() + quarter + 2000, all.end());
+
+    Settings wetOnly;
+    wetOnly.dryGain = 0.0f;
+    run (before, before, wetOnly);
+    delay.handOverDelayTime (DelayDivision::Quarter, 60.0 * fs / (quarter + halfPeriod));
     ASSERT_TRUE (delay.crossfading);
+    const auto out = run (after, after, wetOnly);
 
-    float minimum = 10.0f, maximum = -10.0f;
+    auto envelopeAround = [&] (size_t centre) { return peakIn (out.left, centre - 22, centre + 22); };
+    const auto full = envelopeAround (2000);
+    ASSERT_GT (full, 0.9f);
 
-    for (int n = 0; n < 1400; ++n)
-    {
-        float left = 1.0f, right = 1.0f;
-        delay.process (left, right, 1.0f, 0.0f, 0.0f, 0.0f);
-        minimum = std::min (minimum, left);
-        maximum = std::max (maximum, left);
-    }
-
-    EXPECT_FALSE (delay.crossfading);
-    EXPECT_NEAR (minimum, maximum, 1.0e-3f);
+    EXPECT_NEAR (envelopeAround (30), full, 0.1f);
+    EXPECT_NEAR (envelopeAround (331), 0.5f * full, 0.1f);   // a quarter of the way
+    EXPECT_LT (envelopeAround (661), 0.1f);                  // halfway: the taps cancel
+    EXPECT_NEAR (envelopeAround (992), 0.5f * full, 0.1f);
+    EXPECT_NEAR (envelopeAround (1400), full, 0.02f);
 }
 
 TEST_F (TempoDelayTest, ProcessingAllocatesNothingAfterPrepare)
