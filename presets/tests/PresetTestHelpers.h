@@ -39,12 +39,15 @@ inline void expectSameSound (const PresetSound& a, const PresetSound& b)
         expectSameCurve (a.macros[slot], b.macros[slot], macroSlotIds[slot]);
 }
 
-/** A folder under the system's temporary folder, deleted with everything in it at the end. */
+/** A fresh folder under the system's temporary folder, deleted with everything in it at the end.
+    Its name is random, so tests running in parallel processes never share one. */
 struct TempFolder
 {
     TempFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("quorvel-presets-test", ""))
+                      .getNonexistentChildFile ("quorvel-presets-test-"
+                                                    + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
+                                                ""))
     {
         folder.createDirectory();
     }
