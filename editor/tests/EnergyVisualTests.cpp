@@ -1,4 +1,6 @@
 #include "editor/EnergyVisual.h"
+#include "editor/tests/support/ComponentImages.h"
+#include "tests/support/AllocationGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -300,6 +302,23 @@ TEST (EnergySimulation, FullRingPoolDropsNewRingsAndStillResetsTheWait)
     EXPECT_GT (started, 20); // and rings started again once old ones died
 }
 
+TEST (EnergySimulation, TickAllocatesNothingEvenWithFullPools)
+{
+    Simulation sim;
+
+    const auto allocations = quorvel::test::countAllocations ([&sim]
+    {
+        for (auto target : { 0.0f, 0.5f, 1.0f, 1.05f })
+            for (int i = 0; i < 60; ++i)
+                sim.tick (target, 0.05f);
+
+        sim.tick (1.0f, 0.7f);
+        sim.tick (1.0f, 0.7f); // particle pool overflows
+    });
+
+    EXPECT_EQ (allocations, 0u);
+}
+
 TEST (EnergySimulation, ClockWrapsAfter1000Seconds)
 {
     Simulation sim;
@@ -309,6 +328,54 @@ TEST (EnergySimulation, ClockWrapsAfter1000Seconds)
 
     EXPECT_GT (sim.getTime(), 0.0f);
     EXPECT_LT (sim.getTime(), 1.0f);
+}
+
+// The orb's core is the only opaque thing the display draws (halo, rings, arcs and particles are
+// all translucent), so the longest run of opaque pixels in any row is the core's diameter.
+int orbDiameter (const juce::Image& image)
+{
+    int longest = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        int run = 0;
+
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            run = image.getPixelAt (x, y).getAlpha() == 255 ? run + 1 : 0;
+            longest = std::max (longest, run);
+        }
+    }
+
+    return longest;
+}
+
+TEST (EnergyVisual, OrbGrowsWithTheEnergyAndNothingLeavesTheRoundedClip)
+{
+    struct Case
+    {
+        float level, radiusFraction; // of the smaller side
+    };
+
+    for (const auto& c : { Case { 0.0f, 0.09f }, Case { 0.5f, 0.155f }, Case { 1.0f, 0.22f } })
+    {
+        SCOPED_TRACE (c.level);
+        morv::EnergyVisual visual;
+        visual.setSize (172, 236);
+        visual.target = c.level;
+
+        for (int i = 0; i < 60; ++i)
+            visual.tick (0.033f);
+
+        const auto image = testgui::render (visual);
+        const auto expected = 2.0f * c.radiusFraction * 172.0f;
+
+        // The pulse swings the radius by 4 %; edge pixels are partly covered.
+        EXPECT_NEAR ((float) orbDiameter (image), expected, 0.04f * expected + 2.0f);
+
+        for (auto corner : { juce::Point<int> { 0, 0 }, { 171, 0 }, { 0, 235 }, { 171, 235 } })
+            EXPECT_EQ (image.getPixelAt (corner.x, corner.y).getAlpha(), 0) << corner.toString();
+    }
 }
 
 TEST (EnergyVisual, IgnoresTheMouse)
