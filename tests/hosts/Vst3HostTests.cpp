@@ -235,10 +235,22 @@ TEST (Vst3Host, StateRestoresIntoASecondInstanceAndSavesTheSameBytes)
     auto first = loadPlugin (48000.0, 512);
     ASSERT_NE (first, nullptr);
 
-    setParameter (*first, "Intensity", 0.37f);
-    setParameter (*first, "Let Tails Ring", 1.0f);
-    setParameter (*first, "Ramp Length", 1.0f);
-    setParameter (*first, "Delay Amount", 0.2f);
+    struct Setting
+    {
+        const char* name;
+        float value; // normalised
+    };
+
+    const Setting settings[] = {
+        { "Intensity", 0.37f },
+        { "Let Tails Ring", 1.0f },
+        { "Ramp Length", 1.0f },
+        { "Delay Amount", 0.2f },
+    };
+
+    for (const auto& setting : settings)
+        setParameter (*first, setting.name, setting.value);
+
     first->setCurrentProgram (5);
 
     juce::MemoryBlock saved;
@@ -248,12 +260,23 @@ TEST (Vst3Host, StateRestoresIntoASecondInstanceAndSavesTheSameBytes)
     ASSERT_NE (second, nullptr);
     second->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
 
-    const auto& a = first->getParameters();
-    const auto& b = second->getParameters();
-    ASSERT_EQ (a.size(), b.size());
+    // The reference is what the first instance was given, not its host-side values: JUCE's VST3
+    // host does not take back the changes a plug-in makes itself (the program change moves
+    // "Preset"), so the first instance would still show the old preset there.
+    for (auto* parameter : second->getParameters())
+    {
+        const auto name = parameter->getName (100);
+        auto expected = parameter->getDefaultValue();
 
-    for (int i = 0; i < a.size(); ++i)
-        EXPECT_NEAR (b[i]->getValue(), a[i]->getValue(), 1.0e-6f) << a[i]->getName (100);
+        for (const auto& setting : settings)
+            if (name == setting.name)
+                expected = setting.value;
+
+        if (name == "Preset" || name == "Program")
+            expected = 5.0f / 25.0f;
+
+        EXPECT_NEAR (parameter->getValue(), expected, 1.0e-6f) << name;
+    }
 
     EXPECT_EQ (second->getCurrentProgram(), 5);
 
