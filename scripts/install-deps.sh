@@ -10,6 +10,7 @@ packages=(
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
     libgtest-dev libbenchmark-dev
     fonts-dejavu-core xvfb
+    ardour          # the Ardour host test loads the plug-in in Ardour, headless
 )
 
 missing=()
