@@ -37,9 +37,9 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate, int bl
     return instance;
 }
 
-juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, const juce::String& name)
 {
-    for (auto* parameter : plugin.getParameters())
+    for (auto* parameter : processor.getParameters())
         if (parameter->getName (100) == name)
             return parameter;
 
@@ -47,9 +47,10 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
     return nullptr;
 }
 
-void setParameter (juce::AudioPluginInstance& plugin, const juce::String& name, float normalised)
+/** Sets a parameter as a host or an editor does: one change gesture, the value normalised. */
+void setParameter (juce::AudioProcessor& processor, const juce::String& name, float normalised)
 {
-    if (auto* parameter = findParameter (plugin, name))
+    if (auto* parameter = findParameter (processor, name))
     {
         parameter->beginChangeGesture();
         parameter->setValueNotifyingHost (normalised);
@@ -57,60 +58,81 @@ void setParameter (juce::AudioPluginInstance& plugin, const juce::String& name, 
     }
 }
 
-/** A stereo test signal: two sines a fifth apart plus a little deterministic noise. */
-void fillSignal (juce::AudioBuffer<float>& buffer, int64_t& position, double sampleRate, juce::Random& random)
+/** A stereo test signal: two sines a fifth apart plus a little noise, the same for the same
+    start sample, so a signal can be cut into consecutive pieces. */
+juce::AudioBuffer<float> makeSignal (double sampleRate, int numSamples, juce::int64 startSample)
 {
-    for (int i = 0; i < buffer.getNumSamples(); ++i, ++position)
+    juce::AudioBuffer<float> signal (2, numSamples);
+    juce::Random random (startSample + 1);
+
+    for (int i = 0; i < numSamples; ++i)
     {
-        const auto t = static_cast<double> (position) / sampleRate;
-        const auto left = 0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * t);
-        const auto right = 0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 330.0 * t);
-        buffer.setSample (0, i, static_cast<float> (left) + 0.05f * (random.nextFloat() - 0.5f));
-        buffer.setSample (1, i, static_cast<float> (right) + 0.05f * (random.nextFloat() - 0.5f));
+        const auto t = static_cast<double> (startSample + i) / sampleRate;
+        const auto left = 0.3 * std::sin (juce::MathConstants<double>::twoPi * 220.0 * t);
+        const auto right = 0.3 * std::sin (juce::MathConstants<double>::twoPi * 330.0 * t);
+        signal.setSample (0, i, static_cast<float> (left) + 0.05f * (random.nextFloat() - 0.5f));
+        signal.setSample (1, i, static_cast<float> (right) + 0.05f * (random.nextFloat() - 0.5f));
     }
+
+    return signal;
 }
 
-struct RenderResult
+/** Runs the signal through the processor in blocks of blockSize (the last one may be shorter). */
+juce::AudioBuffer<float> process (juce::AudioProcessor& processor, const juce::AudioBuffer<float>& input, int blockSize)
 {
-    bool finite = true;
-    double squaredDifference = 0.0; // between input and output, summed
-    double squaredInput = 0.0;
-    bool lastBlockIdentical = true;  // the final block came back unchanged
-};
-
-RenderResult render (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize, double seconds,
-                     int64_t& position, juce::Random& random)
-{
-    RenderResult result;
-    juce::AudioBuffer<float> buffer (2, blockSize), input (2, blockSize);
+    juce::AudioBuffer<float> output (input);
     juce::MidiBuffer midi;
-    const auto blocks = static_cast<int> (std::ceil (seconds * sampleRate / blockSize));
 
-    for (int b = 0; b < blocks; ++b)
+    for (int start = 0; start < output.getNumSamples(); start += blockSize)
     {
-        fillSignal (buffer, position, sampleRate, random);
-        input.makeCopyOf (buffer);
-        plugin.processBlock (buffer, midi);
-
-        bool identical = true;
-
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            for (int i = 0; i < blockSize; ++i)
-            {
-                const float out = buffer.getSample (ch, i);
-                const float in = input.getSample (ch, i);
-                result.finite = result.finite && std::isfinite (out);
-                result.squaredDifference += static_cast<double> (out - in) * (out - in);
-                result.squaredInput += static_cast<double> (in) * in;
-                identical = identical && out == in;
-            }
-        }
-
-        result.lastBlockIdentical = identical;
+        const auto length = juce::jmin (blockSize, output.getNumSamples() - start);
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(), start, length);
+        processor.processBlock (block, midi);
     }
 
+    return output;
+}
+
+bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (ch, i)))
+                return false;
+
+    return true;
+}
+
+double energy (const juce::AudioBuffer<float>& buffer)
+{
+    double sum = 0.0;
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            sum += static_cast<double> (buffer.getSample (ch, i)) * buffer.getSample (ch, i);
+
+    return sum;
+}
+
+juce::AudioBuffer<float> difference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    juce::AudioBuffer<float> result (a);
+
+    for (int ch = 0; ch < result.getNumChannels(); ++ch)
+        result.addFrom (ch, 0, b, ch, 0, result.getNumSamples(), -1.0f);
+
     return result;
+}
+
+/** The number of samples at the end where output equals input exactly on every channel. */
+int identicalTail (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output)
+{
+    for (int i = output.getNumSamples(); --i >= 0;)
+        for (int ch = 0; ch < output.getNumChannels(); ++ch)
+            if (output.getSample (ch, i) != input.getSample (ch, i))
+                return output.getNumSamples() - 1 - i;
+
+    return output.getNumSamples();
 }
 } // namespace
 
@@ -140,25 +162,29 @@ TEST (Vst3Host, OffersTheSixteenParametersWithTheirDefaultsAndAutomation)
         const char* name;
         float defaultValue; // normalised
         bool automatable;
+        const char* label;
+        const char* text; // at the default
     };
 
+    constexpr float amountDefault = 1.0f / 1.5f;
+
     const Expected expected[] = {
-        { "Intensity", 0.0f, true },
-        { "Preset", 0.0f, true },
-        { "Let Tails Ring", 0.0f, true },
-        { "Auto Ramp", 0.0f, true },
-        { "Volume Ride", 1.0f, false },
-        { "Ramp Length", 1.0f / 3.0f, false },
-        { "Ramp Curve", 0.0f, false },
-        { "Filter Amount", 1.0f / 1.5f, false },
-        { "EQ Amount", 1.0f / 1.5f, false },
-        { "Delay Amount", 1.0f / 1.5f, false },
-        { "Reverb Amount", 1.0f / 1.5f, false },
-        { "Width Amount", 1.0f / 1.5f, false },
-        { "Noise Amount", 1.0f / 1.5f, false },
-        { "Stutter Amount", 1.0f / 1.5f, false },
-        { "Drive Amount", 1.0f / 1.5f, false },
-        { "Pitch Amount", 1.0f / 1.5f, false },
+        { "Intensity", 0.0f, true, "%", "0" },
+        { "Preset", 0.0f, true, "", "Classic Lift" },
+        { "Let Tails Ring", 0.0f, true, "", "Off" },
+        { "Auto Ramp", 0.0f, true, "", "Off" },
+        { "Volume Ride", 1.0f, false, "", "On" },
+        { "Ramp Length", 1.0f / 3.0f, false, "", "8 bars" },
+        { "Ramp Curve", 0.0f, false, "", "Linear" },
+        { "Filter Amount", amountDefault, false, "", "100%" },
+        { "EQ Amount", amountDefault, false, "", "100%" },
+        { "Delay Amount", amountDefault, false, "", "100%" },
+        { "Reverb Amount", amountDefault, false, "", "100%" },
+        { "Width Amount", amountDefault, false, "", "100%" },
+        { "Noise Amount", amountDefault, false, "", "100%" },
+        { "Stutter Amount", amountDefault, false, "", "100%" },
+        { "Drive Amount", amountDefault, false, "", "100%" },
+        { "Pitch Amount", amountDefault, false, "", "100%" },
     };
 
     const auto& parameters = plugin->getParameters();
@@ -172,14 +198,18 @@ TEST (Vst3Host, OffersTheSixteenParametersWithTheirDefaultsAndAutomation)
     for (int i = 0; i < 16; ++i)
     {
         const auto& e = expected[i];
+        auto* parameter = parameters[i];
         SCOPED_TRACE (e.name);
-        EXPECT_EQ (parameters[i]->getName (100), e.name);
-        EXPECT_NEAR (parameters[i]->getDefaultValue(), e.defaultValue, 1.0e-4f);
-        EXPECT_NEAR (parameters[i]->getValue(), e.defaultValue, 1.0e-4f);
-        EXPECT_EQ (parameters[i]->isAutomatable(), e.automatable);
+        EXPECT_EQ (parameter->getName (100), e.name);
+        EXPECT_NEAR (parameter->getDefaultValue(), e.defaultValue, 1.0e-4f);
+        EXPECT_NEAR (parameter->getValue(), e.defaultValue, 1.0e-4f);
+        EXPECT_EQ (parameter->isAutomatable(), e.automatable);
+        EXPECT_EQ (parameter->getLabel(), e.label);
+        EXPECT_EQ (parameter->getText (parameter->getValue(), 100), e.text);
     }
 
-    // JUCE's VST3 wrapper adds its own bypass switch and a program-change parameter, nothing else.
+    // JUCE 7's VST3 wrapper adds its own bypass switch (the plug-in has none) and, for more than
+    // one program, a program-change parameter; nothing else.
     juce::StringArray extras;
     for (int i = 16; i < parameters.size(); ++i)
         extras.add (parameters[i]->getName (100));
@@ -212,18 +242,23 @@ TEST (Vst3Host, AudioStaysFiniteChangesAtFullIntensityAndPassesThroughAtZero)
             plugin->setPlayConfigDetails (2, 2, sampleRate, blockSize);
             plugin->prepareToPlay (sampleRate, blockSize);
 
-            juce::Random random (42);
-            int64_t position = 0;
+            const auto fullLength = static_cast<int> (0.5 * sampleRate);
+            const auto zeroLength = static_cast<int> (0.25 * sampleRate);
 
             setParameter (*plugin, "Intensity", 1.0f);
-            const auto full = render (*plugin, sampleRate, blockSize, 0.5, position, random);
-            EXPECT_TRUE (full.finite);
-            EXPECT_GT (full.squaredDifference, 0.1 * full.squaredInput) << "full intensity should change the sound";
+            const auto fullIn = makeSignal (sampleRate, fullLength, 0);
+            const auto fullOut = process (*plugin, fullIn, blockSize);
+            EXPECT_TRUE (allFinite (fullOut));
+            EXPECT_GT (energy (difference (fullOut, fullIn)), 0.1 * energy (fullIn)) << "full intensity should change the sound";
 
+            // Back at 0 the intensity glides down over 20 ms and the tails are cut: well before the
+            // end the input comes back unchanged, sample for sample.
             setParameter (*plugin, "Intensity", 0.0f);
-            const auto zero = render (*plugin, sampleRate, blockSize, 0.25, position, random);
-            EXPECT_TRUE (zero.finite);
-            EXPECT_TRUE (zero.lastBlockIdentical) << "intensity 0 should give the input back";
+            const auto zeroIn = makeSignal (sampleRate, zeroLength, fullLength);
+            const auto zeroOut = process (*plugin, zeroIn, blockSize);
+            EXPECT_TRUE (allFinite (zeroOut));
+            EXPECT_GE (identicalTail (zeroIn, zeroOut), static_cast<int> (0.1 * sampleRate))
+                << "intensity 0 should give the input back";
 
             plugin->releaseResources();
         }
@@ -287,16 +322,19 @@ TEST (Vst3Host, StateRestoresIntoASecondInstanceAndSavesTheSameBytes)
 
 TEST (Vst3Host, RestoresAStateThatHoldsAnActiveUserPreset)
 {
-    // The plug-in's own state for an active user preset, as the processor writes it.
+    // A user sound far from the first factory preset's: full drive and a wide ping-pong.
+    UserPreset preset;
+    preset.name = "Host Rise";
+    preset.genre = "Trance";
+    preset.sound = makeDefaultSound();
+    preset.sound[MacroSlot::driveAmount] = MacroCurve (0.0f, 1.5f, MacroShape::Linear, 0.0f, 1.0f, 0.0f);
+    preset.sound.pingPong = 0.9f;
+    preset.amounts[EffectId::Reverb] = 0.25f;
+
+    // The plug-in's own state with that user preset active, as the processor writes it.
     juce::MemoryBlock processorState;
     {
         HalvexAudioProcessor processor;
-        UserPreset preset;
-        preset.name = "Host Rise";
-        preset.genre = "Trance";
-        preset.sound = makeDefaultSound();
-        preset.sound.pingPong = 0.9f;
-        preset.amounts[EffectId::Reverb] = 0.25f;
         processor.loadUserPreset (preset);
         processor.getStateInformation (processorState);
     }
@@ -327,15 +365,44 @@ TEST (Vst3Host, RestoresAStateThatHoldsAnActiveUserPreset)
     plugin->getStateInformation (savedAgain);
     auto again = juce::AudioProcessor::getXmlFromBinary (savedAgain.getData(), static_cast<int> (savedAgain.getSize()));
     ASSERT_NE (again, nullptr);
+    ASSERT_NE (again->getChildByName ("IComponent"), nullptr);
     juce::MemoryBlock componentState;
     ASSERT_TRUE (componentState.fromBase64Encoding (again->getChildByName ("IComponent")->getAllSubText()));
     auto pluginState = juce::AudioProcessor::getXmlFromBinary (componentState.getData(), static_cast<int> (componentState.getSize()));
     ASSERT_NE (pluginState, nullptr);
     EXPECT_TRUE (pluginState->getStringAttribute ("userPreset").contains ("Host Rise"));
 
-    plugin->prepareToPlay (48000.0, 512);
-    juce::Random random (7);
-    int64_t position = 0;
-    setParameter (*plugin, "Intensity", 1.0f);
-    EXPECT_TRUE (render (*plugin, 48000.0, 512, 0.25, position, random).finite);
+    // The host plays the user sound: the same output as the processor itself gives after
+    // restoring the block, and far from the factory sound with the same amounts. A stopped
+    // transport, as the host reports without a play head of its own.
+    const auto input = makeSignal (48000.0, 24000, 0);
+
+    const auto renderAtFullIntensity = [&input] (juce::AudioProcessor& processor)
+    {
+        processor.setPlayConfigDetails (2, 2, 48000.0, 512);
+        processor.prepareToPlay (48000.0, 512);
+        setParameter (processor, "Intensity", 1.0f);
+        return process (processor, input, 512);
+    };
+
+    quorvel::test::FakePlayHead stopped;
+    stopped.seconds = 0.0;
+
+    HalvexAudioProcessor restored;
+    restored.setPlayHead (&stopped);
+    restored.setStateInformation (processorState.getData(), static_cast<int> (processorState.getSize()));
+
+    HalvexAudioProcessor factory;
+    factory.setPlayHead (&stopped);
+    factory.setAmountParameters (preset.amounts);
+
+    const auto hostOutput = renderAtFullIntensity (*plugin);
+    const auto restoredOutput = renderAtFullIntensity (restored);
+    const auto factoryOutput = renderAtFullIntensity (factory);
+
+    EXPECT_TRUE (allFinite (hostOutput));
+    EXPECT_LT (energy (difference (hostOutput, restoredOutput)), 1.0e-9 * energy (restoredOutput))
+        << "the host should play the restored user sound";
+    EXPECT_GT (energy (difference (restoredOutput, factoryOutput)), 0.01 * energy (factoryOutput))
+        << "the user sound should differ from the factory sound";
 }
