@@ -66,8 +66,7 @@ local function controlsOf (processor)
 end
 
 local function value (processor, controls, label)
-    local v = ARDOUR.LuaAPI.get_processor_param (processor, controls[label], true)
-    return v
+    return ARDOUR.LuaAPI.get_processor_param (processor, controls[label], true)
 end
 
 -- Rolls from the session start for `seconds` and returns the loudest output (dBFS) seen in the
@@ -85,7 +84,8 @@ local function rollAndMeasure (session, track, seconds, early)
     local polls = 0
 
     while session:transport_sample () < endSample do
-        check (polls < seconds * 200, "the transport stopped moving at sample " .. session:transport_sample ())
+        -- A loaded machine may run the dummy backend slower than real time: allow four times over.
+        check (polls < seconds * 400, "the transport stopped moving at sample " .. session:transport_sample ())
         polls = polls + 1
         ARDOUR.LuaAPI.usleep (10000)
         local level = math.max (meter:meter_level (0, ARDOUR.MeterType.MeterPeak),
