@@ -1,6 +1,7 @@
 -- Drives Ardour headless through luasession, in two runs as a user would:
---   create <folder> <name>: a new session with one stereo track, Quorvel inserted and set up, the
---                           transport rolled at 300 BPM with "Auto Ramp" on, the session saved;
+--   create <folder> <name>: a new session with one stereo track, Quorvel inserted, a program
+--                           chosen and parameters set, the transport rolled at 300 BPM with
+--                           "Auto Ramp" on, the session saved;
 --   reopen <folder> <name>: the saved session loaded in a fresh process, Quorvel's values checked
 --                           and the transport rolled again.
 -- The track's input is silence, so all it outputs is the noise layer of "Uplifter 138", which
@@ -142,8 +143,19 @@ if phase == "create" then
     log ("Ardour's controls: " .. names)
     check (names == "Intensity, Preset, Let Tails Ring, Auto Ramp, Bypass", "unexpected controls: " .. names)
 
+    -- Ardour offers the plug-in's programs as its factory presets: choose the sound through one.
+    local plugin = processor:to_insert ():plugin (0)
+    local program = plugin:preset_by_label ("Uplifter 138")
+    check (program ~= nil and program.valid, "Ardour does not offer the program \"Uplifter 138\"")
+    check (plugin:load_preset (program), "Ardour could not load the program \"Uplifter 138\"")
+    waitUntil ("the program change to move \"Preset\"", 5, function ()
+        return math.abs (value (processor, controls, "Preset") - presetIndex / (presetCount - 1)) < 1.0e-4
+    end)
+
     for _, e in ipairs (expected) do
-        ARDOUR.LuaAPI.set_processor_param (processor, controls[e[1]], e[2])
+        if e[1] ~= "Preset" then
+            ARDOUR.LuaAPI.set_processor_param (processor, controls[e[1]], e[2])
+        end
     end
 
     checkRampFollowsTransport (session, track, "new session")
