@@ -1,0 +1,94 @@
+#pragma once
+
+#include <functional>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace morv::test
+{
+
+/** A bare processor that only holds a parameter tree, so controls can be tested on real
+    parameters without the plug-in's processor. */
+class StandInProcessor : public juce::AudioProcessor
+{
+public:
+    explicit StandInProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout)
+        : tree (*this, nullptr, "StandIn", std::move (layout))
+    {
+    }
+
+    const juce::String getName() const override { return "StandIn"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    juce::AudioProcessorValueTreeState tree;
+};
+
+/** Counts what a host would see of one parameter: change gestures (with their nesting) and
+    value changes. Balanced means every begin was matched by an end, never nested. */
+class GestureCounter : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit GestureCounter (juce::AudioProcessorParameter& p) : parameter (p)
+    {
+        parameter.addListener (this);
+    }
+
+    ~GestureCounter() override { parameter.removeListener (this); }
+
+    bool balanced() const
+    {
+        return begins == ends && openGestures == 0 && deepestNesting <= 1 && ! endWithoutBegin;
+    }
+
+    int begins = 0;
+    int ends = 0;
+    int valueChanges = 0;
+    int valueChangesOutsideGesture = 0;
+    int openGestures = 0;
+    int deepestNesting = 0;
+    bool endWithoutBegin = false;
+
+private:
+    void parameterValueChanged (int, float) override
+    {
+        ++valueChanges;
+
+        if (openGestures == 0)
+            ++valueChangesOutsideGesture;
+    }
+
+    void parameterGestureChanged (int, bool starting) override
+    {
+        if (starting)
+        {
+            ++begins;
+            deepestNesting = std::max (deepestNesting, ++openGestures);
+            return;
+        }
+
+        ++ends;
+
+        if (openGestures == 0)
+            endWithoutBegin = true;
+        else
+            --openGestures;
+    }
+
+    juce::AudioProcessorParameter& parameter;
+};
+
+} // namespace morv::test
