@@ -1,7 +1,7 @@
 #include "processor/HalvexAudioProcessor.h"
 
 #include "presets/FactoryPresets.h"
-#include "presets/UserPresetFiles.h"
+#include "presets/UserPresets.h"
 
 #include <cmath>
 

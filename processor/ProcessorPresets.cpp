@@ -1,6 +1,6 @@
 #include "processor/HalvexAudioProcessor.h"
 
-#include "presets/UserPresetFiles.h"
+#include "presets/UserPresets.h"
 
 namespace
 {
