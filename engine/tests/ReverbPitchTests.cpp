@@ -226,7 +226,7 @@ TEST (PitchShifter, MovesASineByTheRatioOfTheSemitones)
         for (size_t n = 0; n < left.size(); ++n)
             shifter.process (left[n], right[n], st);
 
-        EXPECT_NEAR (dominantFrequency (left, rate, 8820, left.size(), 100.0, 1500.0, 0.5), expectedHz, 0.6);
+        EXPECT_NEAR (dominantFrequency (left, rate, 8820, left.size(), 100.0, 1500.0, 5.0), expectedHz, 0.6);
         EXPECT_NEAR (toneAmplitude (left, expectedHz, rate, 8820, left.size()), 0.5, 0.01);
         EXPECT_EQ (left, right);
     }

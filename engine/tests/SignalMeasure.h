@@ -75,23 +75,30 @@ namespace signal_measure
         return toDb (toneAmplitude (y, freq, sampleRate, y.size() / 2, y.size()));
     }
 
-    /** The frequency in [low, high] (scanned in steps) with the largest amplitude. */
+    /** The frequency in [low, high] with the largest amplitude: a scan in steps,
+        then a scan ten times finer around the best step. */
     inline double dominantFrequency (const std::vector<float>& y, double sampleRate, size_t start, size_t end,
                                      double low, double high, double step)
     {
-        double best = low, bestAmplitude = -1.0;
-
-        for (double f = low; f <= high; f += step)
+        auto scan = [&] (double from, double to, double by)
         {
-            const auto a = toneAmplitude (y, f, sampleRate, start, end);
+            double best = from, bestAmplitude = -1.0;
 
-            if (a > bestAmplitude)
+            for (double f = from; f <= to; f += by)
             {
-                bestAmplitude = a;
-                best = f;
-            }
-        }
+                const auto a = toneAmplitude (y, f, sampleRate, start, end);
 
-        return best;
+                if (a > bestAmplitude)
+                {
+                    bestAmplitude = a;
+                    best = f;
+                }
+            }
+
+            return best;
+        };
+
+        const auto coarse = scan (low, high, step);
+        return scan (coarse - step, coarse + step, step / 10.0);
     }
 }
