@@ -13,13 +13,7 @@ using morv::IntensityKnob;
 using morv::test::GestureCounter;
 using morv::test::StandInProcessor;
 
-juce::AudioProcessorValueTreeState::ParameterLayout intensityLayout()
-{
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "intensity", 1 }, "Intensity",
-                                                             juce::NormalisableRange<float> (0.0f, 1.0f, 0.0001f), 0.0f));
-    return layout;
-}
+using morv::test::intensityLayout;
 
 const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::commandModifier);
 

@@ -91,4 +91,42 @@ private:
     juce::AudioProcessorParameter& parameter;
 };
 
+/** The ids and display names of the nine effects, in effect order, as the tests expect them. */
+inline const juce::StringArray effectIds { "filter", "eq", "delay", "reverb", "width", "noise", "stutter", "drive", "pitch" };
+inline const juce::StringArray effectNames { "Filter", "EQ", "Delay", "Reverb", "Width", "Noise", "Stutter", "Drive", "Pitch" };
+
+/** "intensity" alone, as the plug-in declares it. */
+inline juce::AudioProcessorValueTreeState::ParameterLayout intensityLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "intensity", 1 }, "Intensity",
+                                                             juce::NormalisableRange<float> (0.0f, 1.0f, 0.0001f), 0.0f));
+    return layout;
+}
+
+/** The nine amounts ("amt_" + id, 0..1.5 in steps of 0.01, default 1) and "rampCurve", as the
+    plug-in declares them; missingEffect leaves one amount out. */
+inline juce::AudioProcessorValueTreeState::ParameterLayout amountLayout (const juce::String& missingEffect = {},
+                                                                         int rampCurveIndex = 0)
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    for (int i = 0; i < effectIds.size(); ++i)
+        if (effectIds[i] != missingEffect)
+            layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "amt_" + effectIds[i], 1 },
+                                                                     effectNames[i] + " Amount",
+                                                                     juce::NormalisableRange<float> (0.0f, 1.5f, 0.01f), 1.0f));
+
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "rampCurve", 1 }, "Ramp Curve",
+                                                              juce::StringArray { "Linear", "Late surge" }, rampCurveIndex));
+    return layout;
+}
+
+/** Sets a parameter of the tree to a value in its own units, notifying like the host would. */
+inline void setParameter (juce::AudioProcessorValueTreeState& tree, const juce::String& id, float value)
+{
+    auto* parameter = tree.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
 } // namespace morv::test

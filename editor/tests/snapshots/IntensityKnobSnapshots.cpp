@@ -14,10 +14,7 @@ const juce::Rectangle<int> knobBounds { 195, 44, 210, 210 };
 
 juce::Image knobOnCanvas (const GenreTheme& theme, float value, bool rampMode = false, float rampValue = 0.0f)
 {
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "intensity", 1 }, "Intensity",
-                                                             juce::NormalisableRange<float> (0.0f, 1.0f, 0.0001f), 0.0f));
-    morv::test::StandInProcessor processor { std::move (layout) };
+    morv::test::StandInProcessor processor { morv::test::intensityLayout() };
     auto& intensity = *processor.tree.getParameter ("intensity");
     intensity.setValueNotifyingHost (value);
 
