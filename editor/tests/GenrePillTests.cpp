@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/GenrePill.h"
+#include "editor/tests/support/PixelAssertions.h"
 #include "presets/FactoryPresets.h"
 #include "processor/HalvexAudioProcessor.h"
 
@@ -114,6 +115,32 @@ protected:
     HalvexAudioProcessor processor;
     std::unique_ptr<GenrePill> pill = std::make_unique<GenrePill> (processor);
 };
+
+TEST_F (GenrePillChoice, DrawsThePillWithItsChevronWhateverTheNameLength)
+{
+    const auto& classic = findTheme ("Classic");
+    const GenreTheme wide { "Progressive Melodic Breaks", classic.tagline, classic.c0, classic.c1, classic.c2,
+                            classic.c3, classic.c4, classic.c5, classic.c6, classic.c7, classic.c8,
+                            classic.c10, classic.c11, classic.styleA, classic.styleB };
+    pill->setSize (138, 26);
+
+    for (const auto* theme : { &classic, &findTheme ("Drum & Bass"), &wide })
+    {
+        SCOPED_TRACE (theme->name);
+        pill->theme = theme;
+        const auto image = testgui::render (*pill);
+
+        // Outline gradient from c7 at the left end to c8 at the right end; c2 fill above the text.
+        EXPECT_TRUE (testgui::pixelNear (image, 0, 13, theme->c7, 12));
+        EXPECT_TRUE (testgui::pixelNear (image, 137, 13, theme->c8, 12));
+        EXPECT_TRUE (testgui::pixelNear (image, 60, 3, theme->c2, 1));
+
+        // The chevron's inside, (121.5, 11.25)-(128.5, 11.25)-(125, 15.45), and the gap left of it:
+        // a long name is cut before the chevron.
+        EXPECT_TRUE (testgui::pixelNear (image, 124, 12, theme->c5, 8));
+        EXPECT_TRUE (testgui::pixelNear (image, 120, 9, theme->c2, 1));
+    }
+}
 
 TEST_F (GenrePillChoice, ChoosingTechnoSelectsItsFirstPresetAndEndsAUserPreset)
 {
