@@ -97,10 +97,11 @@ TEST (AdvancedPanel, ResetSetsEveryAmountInItsOwnGesture)
     setAmount (processor.tree, 4, 1.5f);
     setAmount (processor.tree, 8, 0.42f);
 
+    morv::test::GestureOverlap overlap;
     std::vector<std::unique_ptr<GestureCounter>> host;
 
     for (int i = 0; i < 9; ++i)
-        host.push_back (std::make_unique<GestureCounter> (*processor.tree.getParameter ("amt_" + effectIds[i])));
+        host.push_back (std::make_unique<GestureCounter> (*processor.tree.getParameter ("amt_" + effectIds[i]), &overlap));
 
     auto* reset = findChild<juce::TextButton> (panel);
     ASSERT_NE (reset, nullptr);
@@ -116,6 +117,9 @@ TEST (AdvancedPanel, ResetSetsEveryAmountInItsOwnGesture)
         EXPECT_TRUE (host[(size_t) i]->balanced());
         EXPECT_EQ (host[(size_t) i]->valueChangesOutsideGesture, 0);
     }
+
+    // Separate gestures: each ends before the next begins.
+    EXPECT_EQ (overlap.most, 1);
 }
 
 TEST (AdvancedPanel, AMissingAmountLeavesItsSliderUnbound)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include <algorithm>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -37,12 +37,21 @@ public:
     juce::AudioProcessorValueTreeState tree;
 };
 
+/** Gestures open at once over several parameters, for counters that share it. */
+struct GestureOverlap
+{
+    int open = 0;
+    int most = 0;
+};
+
 /** Counts what a host would see of one parameter: change gestures (with their nesting) and
-    value changes. Balanced means every begin was matched by an end, never nested. */
+    value changes. Balanced means every begin was matched by an end, never nested. Counters
+    given one GestureOverlap also record how many gestures were open at once across them. */
 class GestureCounter : private juce::AudioProcessorParameter::Listener
 {
 public:
-    explicit GestureCounter (juce::AudioProcessorParameter& p) : parameter (p)
+    explicit GestureCounter (juce::AudioProcessorParameter& p, GestureOverlap* sharedOverlap = nullptr)
+        : parameter (p), overlap (sharedOverlap)
     {
         parameter.addListener (this);
     }
@@ -77,6 +86,10 @@ private:
         {
             ++begins;
             deepestNesting = std::max (deepestNesting, ++openGestures);
+
+            if (overlap != nullptr)
+                overlap->most = std::max (overlap->most, ++overlap->open);
+
             return;
         }
 
@@ -86,9 +99,13 @@ private:
             endWithoutBegin = true;
         else
             --openGestures;
+
+        if (overlap != nullptr)
+            --overlap->open;
     }
 
     juce::AudioProcessorParameter& parameter;
+    GestureOverlap* overlap;
 };
 
 /** The ids and display names of the nine effects, in effect order, as the tests expect them. */
