@@ -34,6 +34,9 @@ juce::Image renderEditor (const Scene& scene)
 
     auto* intensity = processor.parameters.getParameter ("intensity");
     intensity->setValueNotifyingHost (intensity->convertTo0to1 (scene.intensity));
+    if (scene.rampDriving)
+        processor.parameters.getParameter ("autoRamp")->setValueNotifyingHost (1.0f);
+
     processor.prepareToPlay (44100.0, 1024);
 
     auto editor = std::make_unique<HalvexAudioProcessorEditor> (processor);
