@@ -1,4 +1,5 @@
 #include "editor/GenreTheme.h"
+#include "presets/FactoryPresets.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,21 @@ TEST (GenreTheme, TableHoldsTheSevenGenresInOrder)
         EXPECT_EQ (themes[i].tagline, juce::String (cases[i].tagline));
         EXPECT_EQ (themes[i].styleA, cases[i].styleA);
         EXPECT_EQ (themes[i].styleB, cases[i].styleB);
+    }
+}
+
+TEST (GenreTheme, ThemeNamesAreTheGenreListInItsOrder)
+{
+    // Nothing ties the two lists together but equal names, so a genre added or renamed in the
+    // preset store must show up here.
+    const auto& genres = getGenreNames();
+    const auto& themes = getThemes();
+    ASSERT_EQ ((size_t) genres.size(), themes.size());
+
+    for (int i = 0; i < genres.size(); ++i)
+    {
+        EXPECT_EQ (themes[(size_t) i].name, genres[i]);
+        EXPECT_EQ (&findTheme (genres[i]), &themes[(size_t) i]);
     }
 }
 

@@ -113,7 +113,7 @@ TEST (MorvLookAndFeel, FontsHaveTheirHeightsAndStyles)
 
 //==============================================================================
 /** Renders one control with the look-and-feel in a given theme. */
-class Rendered : public ::testing::Test
+class MorvLookAndFeelRendering : public ::testing::Test
 {
 protected:
     juce::Image renderWith (juce::Component& c, const GenreTheme& theme)
@@ -127,7 +127,7 @@ protected:
     const GenreTheme* themes[2] { &findTheme ("Classic"), &findTheme ("Trance") };
 };
 
-TEST_F (Rendered, TextButtonFillFollowsToggleAndMouseState)
+TEST_F (MorvLookAndFeelRendering, TextButtonFillFollowsToggleAndMouseState)
 {
     // Pressed darkens as Colour::darker (0.2) does and hovering brightens as brighter (0.15)
     // does, each channel truncated; pressed wins.
@@ -181,7 +181,7 @@ TEST_F (Rendered, TextButtonFillFollowsToggleAndMouseState)
     }
 }
 
-TEST_F (Rendered, TextButtonTextUsesTheTextColourIds)
+TEST_F (MorvLookAndFeelRendering, TextButtonTextUsesTheTextColourIds)
 {
     for (auto* theme : themes)
     {
@@ -200,7 +200,7 @@ TEST_F (Rendered, TextButtonTextUsesTheTextColourIds)
     }
 }
 
-TEST_F (Rendered, ToggleDrawsASwitchBeforeItsText)
+TEST_F (MorvLookAndFeelRendering, ToggleDrawsASwitchBeforeItsText)
 {
     struct Case { int height; float s; };
 
@@ -240,7 +240,7 @@ TEST_F (Rendered, ToggleDrawsASwitchBeforeItsText)
     }
 }
 
-TEST_F (Rendered, ToggleOutlineIsStrongerWhenHovered)
+TEST_F (MorvLookAndFeelRendering, ToggleOutlineIsStrongerWhenHovered)
 {
     const auto& theme = *themes[0];
     auto outlineAt = [&] (juce::Button::ButtonState state)
@@ -256,7 +256,7 @@ TEST_F (Rendered, ToggleOutlineIsStrongerWhenHovered)
     EXPECT_LT (testgui::channelDistance (hovered, theme.c3), testgui::channelDistance (normal, theme.c3));
 }
 
-TEST_F (Rendered, SliderMarksOneHundredPercentOnlyWhenItsRangeReachesPastIt)
+TEST_F (MorvLookAndFeelRendering, SliderMarksOneHundredPercentOnlyWhenItsRangeReachesPastIt)
 {
     struct Case { double maximum; bool marked; };
 
@@ -297,7 +297,7 @@ TEST_F (Rendered, SliderMarksOneHundredPercentOnlyWhenItsRangeReachesPastIt)
     }
 }
 
-TEST_F (Rendered, SliderValueBarBlendsTheAccentsAndTheThumbSitsOnTheValue)
+TEST_F (MorvLookAndFeelRendering, SliderValueBarBlendsTheAccentsAndTheThumbSitsOnTheValue)
 {
     for (auto* theme : themes)
     {
@@ -327,7 +327,7 @@ TEST_F (Rendered, SliderValueBarBlendsTheAccentsAndTheThumbSitsOnTheValue)
     }
 }
 
-TEST_F (Rendered, ComboBoxIsAPillWithAnArrowInItsRightEnd)
+TEST_F (MorvLookAndFeelRendering, ComboBoxIsAPillWithAnArrowInItsRightEnd)
 {
     for (auto* theme : themes)
     {
