@@ -102,16 +102,33 @@ TEST_F (EditorWindowTest, PresetMenuOpensInTheEditorsLookAndFeelAndCloses)
     EXPECT_EQ (processor->getCurrentPresetName(), "Dark Pressure") << "dismissing changes nothing";
 }
 
-TEST_F (EditorWindowTest, ClosingTheEditorClosesItsOpenMenu)
+TEST_F (EditorWindowTest, ClosingTheEditorClosesItsOpenMenus)
 {
-    clickName();
-    ASSERT_TRUE (testgui::pumpUntil ([] { return ! openMenuWindows().isEmpty(); }));
+    for (const auto* opener : { "preset selector", "genre pill" })
+    {
+        SCOPED_TRACE (opener);
 
-    // Without the editor closing its menus, its look-and-feel would die while still in use,
-    // which JUCE reports as an assertion (and the test fails).
-    editor.reset();
-    EXPECT_TRUE (testgui::pumpUntil ([] { return openMenuWindows().isEmpty(); }));
-    EXPECT_EQ (processor->getCurrentPresetName(), "Dark Pressure");
+        if (editor == nullptr)
+            SetUp();
+
+        if (juce::String (opener) == "genre pill")
+        {
+            auto* pill = testgui::findChild<morv::GenrePill> (*editor);
+            pill->mouseDown (testgui::mouseEventAt (*pill, { 60.0f, 13.0f }));
+        }
+        else
+        {
+            clickName();
+        }
+
+        ASSERT_TRUE (testgui::pumpUntil ([] { return ! openMenuWindows().isEmpty(); }));
+
+        // Without the editor closing its menus, its look-and-feel would die while still in use,
+        // which JUCE reports as an assertion (and the test fails).
+        editor.reset();
+        EXPECT_TRUE (testgui::pumpUntil ([] { return openMenuWindows().isEmpty(); }));
+        EXPECT_EQ (processor->getCurrentPresetName(), "Dark Pressure");
+    }
 }
 
 TEST_F (EditorWindowTest, SaveDialogSavesUnderTheTypedName)
