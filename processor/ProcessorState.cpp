@@ -1,7 +1,7 @@
 #include "processor/HalvexAudioProcessor.h"
 
 #include "presets/FactoryPresets.h"
-#include "presets/UserPresetFiles.h"
+#include "presets/UserPresets.h"
 
 #include <cmath>
 
@@ -60,7 +60,8 @@ void HalvexAudioProcessor::setStateInformation (const void* data, int sizeInByte
 {
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
+    // Compared ignoring case as hasTagName does, without its assertion on a case mismatch.
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
         return;
 
     // The tag may differ in letter case; the tree keeps the parameter tree's own type.

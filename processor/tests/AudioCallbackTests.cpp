@@ -10,8 +10,8 @@ using namespace quorvel::test;
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
+constexpr double rate = testRate;
+constexpr int blockSize = testBlockSize;
 
 class AudioCallback : public ::testing::Test
 {
@@ -32,16 +32,6 @@ protected:
         playHead.bpm = bpm;
         playHead.ppq = ppq;
         playHead.timeSignature = juce::AudioPlayHead::TimeSignature { 4, 4 };
-    }
-
-    /** Prepares at full intensity and runs a few blocks, so that new sounds crossfade in. */
-    SineRun startSounding()
-    {
-        setParameter (processor, "intensity", 1.0f);
-        prepare (processor, rate, blockSize);
-        SineRun run (processor, rate, blockSize);
-        run.runBlocks (4);
-        return run;
     }
 
     /** Runs one block of the sine and moves the play head on by it. */
@@ -208,19 +198,19 @@ TEST_F (AudioCallback, PeaksAreHeldUntilTakenPerChannel)
 //==============================================================================
 TEST_F (AudioCallback, OnlyTheNewestQueuedSoundPlays)
 {
-    auto run = startSounding();
+    auto run = startSounding (processor, 4);
 
-    processor.pushPresetMacros (makeGainSound (-18.0f));
-    processor.pushPresetMacros (makeGainSound (-12.0f));
+    processor.pushPresetMacros (makeGainSound (-11.0f));
+    processor.pushPresetMacros (makeGainSound (-9.0f));
     processor.pushPresetMacros (makeGainSound (-6.0f));
-    processor.pushPresetMacros (makeGainSound (-24.0f));  // the queue holds three: dropped
+    processor.pushPresetMacros (makeGainSound (-3.0f));  // the queue holds three: dropped
 
     EXPECT_NEAR (run.runBlocks (20), -6.0, 0.3);
 }
 
 TEST_F (AudioCallback, AFactoryChangeAndAUserSoundInOneBlockEndWithTheUserSound)
 {
-    auto run = startSounding();
+    auto run = startSounding (processor, 4);
 
     processor.setPresetParameter (5);
     processor.pushPresetMacros (makeGainSound (-9.0f));
@@ -233,7 +223,7 @@ TEST_F (AudioCallback, AUserPresetLoadedRightAfterASelectionKeepsPlaying)
 {
     // The selection leaves the dirty flag set; were it kept past the block that loads the
     // factory preset, the next block would reload the factory sound over the user preset.
-    auto run = startSounding();
+    auto run = startSounding (processor, 4);
 
     processor.selectPreset (3);
     processor.loadUserPreset (makeUserPreset ("Mine", -6.0f));

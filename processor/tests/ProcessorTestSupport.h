@@ -6,9 +6,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <map>
 
 namespace quorvel::test
 {
+constexpr double testRate = 48000.0;
+constexpr int testBlockSize = 512;
 /** Sets a parameter to a value in its own range, as the host would. */
 inline void setParameter (HalvexAudioProcessor& processor, const juce::String& id, float value)
 {
@@ -21,8 +24,8 @@ inline float parameterValue (const HalvexAudioProcessor& processor, const juce::
     return processor.parameters.getRawParameterValue (id)->load();
 }
 
-/** A sound that only scales the level: its output gain macro holds gainDb at every intensity,
-    so the level of a sine through it tells which sound the engine plays. */
+/** A sound that only scales the level: its output gain macro holds gainDb (the engine limits it
+    to -12..6 dB) at every intensity, so the level of a sine through it tells which sound plays. */
 inline PresetSound makeGainSound (float gainDb)
 {
     auto sound = makeNeutralSound();
@@ -39,6 +42,31 @@ inline UserPreset makeUserPreset (const juce::String& name, float gainDb, float 
     preset.amounts.values.fill (amount);
     return preset;
 }
+
+/** Counts the change gestures a processor announces to its host, per parameter index. */
+class GestureCounter final : public juce::AudioProcessorListener
+{
+public:
+    explicit GestureCounter (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~GestureCounter() override { processor.removeListener (this); }
+
+    int total() const { int sum = 0; for (auto& [index, count] : begun) sum += count; return sum; }
+    int of (const juce::String& id) const
+    {
+        for (auto* parameter : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->getParameterID() == id)
+                return begun.count (parameter->getParameterIndex()) > 0 ? begun.at (parameter->getParameterIndex()) : 0;
+        return -1;
+    }
+
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { ++begun[index]; }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+private:
+    juce::AudioProcessor& processor;
+    std::map<int, int> begun;
+};
 
 /** Sets the rate as a host does before prepareToPlay, then prepares. */
 inline void prepare (HalvexAudioProcessor& processor, double sampleRate, int blockSize)
@@ -95,4 +123,16 @@ private:
     juce::MidiBuffer midi;
     juce::int64 position = 0;
 };
+/** Prepares at full intensity on a neutral user preset (no reverb or delay tail to colour the
+    next sound's level) and runs warm-up blocks of a sine, so that the engine is sounding and new
+    sounds crossfade in; returns the run for more blocks. */
+inline SineRun startSounding (HalvexAudioProcessor& processor, int warmUpBlocks)
+{
+    processor.loadUserPreset (makeUserPreset ("Neutral", 0.0f));
+    setParameter (processor, "intensity", 1.0f);
+    prepare (processor, testRate, testBlockSize);
+    SineRun run (processor, testRate, testBlockSize);
+    run.runBlocks (warmUpBlocks);
+    return run;
+}
 } // namespace quorvel::test
