@@ -343,7 +343,7 @@ TEST_F (EditorTest, MeterTakesTheProcessorsPeaks)
     EXPECT_NEAR (meter->getLevelDb (0), -6.02f - 1.2f, 0.1f) << "nothing new: the bar falls";
 }
 
-TEST (EditorLifetime, OpensAndClosesWhileTheAudioThreadRuns)
+TEST (EditorLifetime, OpensAndClosesWhileTheAudioThreadRunsUnderSanitizers)
 {
     HalvexAudioProcessor processor;
     processor.prepareToPlay (48000.0, 256);
