@@ -256,7 +256,7 @@ TEST_F (AudioCallback, ProcessBlockAllocatesNothingAtAnyBlockSize)
     juce::MidiBuffer midi;
     int presetIndex = 0;
 
-    for (const int size : { 1, 2, 31, 32, 33, 100, 511, 512, 513, 1024, 4096 })
+    for (const int size : { 0, 1, 2, 31, 32, 33, 100, 511, 512, 513, 1024, 4096 })
     {
         SCOPED_TRACE (size);
         juce::AudioBuffer<float> buffer (2, size);

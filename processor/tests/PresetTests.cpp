@@ -178,6 +178,7 @@ TEST_F (Presets, AFailedSaveChangesNothing)
 TEST_F (Presets, HostProgramsAreTheFactoryPresets)
 {
     const int count = (int) processor.factoryPresets.size();
+    EXPECT_EQ (count, 26);   // the embedded factory document
     EXPECT_EQ (processor.getNumPrograms(), count);
 
     struct Case { int index; int expected; };
