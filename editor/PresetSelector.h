@@ -37,7 +37,6 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
 
-    HalvexAudioProcessor& getProcessor() const noexcept { return processor; }
     const juce::String& getShownName() const noexcept { return shownName; }
     bool isShowingUserPreset() const noexcept { return shownIsUser; }
     int getHoverZone() const noexcept { return hoverZone; }
