@@ -159,4 +159,6 @@ private:
     void clearFilterStates() noexcept;
     void resetNoiseSeeds() noexcept;
     void updateDriveFactors (float drive) noexcept;
+    /** High-pass, shelves, drive, noise and stutter gate of a chunk, in place. */
+    void renderFilterChain (float* left, float* right, int numSamples) noexcept;
 };

@@ -107,12 +107,28 @@ float TempoDelay::filterTap (float tap, int channel) noexcept
     return states[2 + channel].tick (high, lowPass).low;
 }
 
-void TempoDelay::process (float& left, float& right, float mix, float feedback,
-                          float pingPong, float dryGain) noexcept
+FloatPair TempoDelay::readTapPair (float delaySamples) const noexcept
 {
-    const auto tapL = readCrossfaded (0);
-    const auto tapR = numChannels > 1 ? readCrossfaded (1) : 0.0f;
+    const auto i = static_cast<int> (delaySamples);
 
+    if (i < 1 || i > filled)
+        return FloatPair (0.0f);
+
+    const auto idx = static_cast<size_t> ((writePos - i) & mask);
+    const auto a = FloatPair::of (line[0][idx], line[1][idx]);
+    FloatPair b (0.0f);
+
+    if (i + 1 <= filled)
+    {
+        const auto before = static_cast<size_t> ((idx - 1) & static_cast<size_t> (mask));
+        b = FloatPair::of (line[0][before], line[1][before]);
+    }
+
+    return a + FloatPair (delaySamples - static_cast<float> (i)) * (b - a);
+}
+
+void TempoDelay::advanceCrossfade() noexcept
+{
     if (crossfading)
     {
         crossfade += crossfadeStep;
@@ -124,34 +140,116 @@ void TempoDelay::process (float& left, float& right, float mix, float feedback,
             crossfading = false;
         }
     }
+}
 
-    const auto fL = filterTap (tapL, 0);
-    const auto pos = static_cast<size_t> (writePos);
-
-    if (numChannels == 1)
-    {
-        line[0][pos] = flushTiny (left * mix + fL * feedback);
-        peak = std::max (peak, std::abs (fL));
-        left = left * dryGain + fL;
-    }
-    else
-    {
-        const auto fR = filterTap (tapR, 1);
-        const auto p = pingPong;
-        const auto q = 1.0f - p;
-        const auto sendL = left * mix;
-        const auto sendR = right * mix;
-
-        line[0][pos] = flushTiny ((sendL + sendR) * 0.5f * p + sendL * q + (q * fL + p * fR) * feedback);
-        line[1][pos] = flushTiny ((q * fR + p * fL) * feedback + sendR * q);
-
-        right = right * dryGain + fR;
-        left = left * dryGain + fL;
-        peak = std::max (peak, std::max (std::abs (fL), std::abs (fR)));
-    }
-
+void TempoDelay::advanceWritePosition() noexcept
+{
     writePos = (writePos + 1) & mask;
 
     if (filled <= mask)
         ++filled;
+}
+
+TempoDelay::StereoFilters TempoDelay::loadStereoFilters() const noexcept
+{
+    StereoFilters f;
+    f.highPass.setCoefficients (highPass);
+    f.highPass.load (states[0], states[1]);
+    f.lowPass.setCoefficients (lowPass);
+    f.lowPass.load (states[2], states[3]);
+    return f;
+}
+
+void TempoDelay::storeStereoFilters (const StereoFilters& filters) noexcept
+{
+    filters.highPass.store (states[0], states[1], true);
+    filters.lowPass.store (states[2], states[3], true);
+}
+
+FloatPair TempoDelay::processStereoFrame (FloatPair in, float mix, float feedback, float pingPong,
+                                          float dryGain, StereoFilters& filters, FloatPair& peaks) noexcept
+{
+    auto tap = readTapPair (currentDelay);
+
+    if (crossfading)
+        tap = tap + (readTapPair (nextDelay) - tap) * FloatPair (crossfade);
+
+    advanceCrossfade();
+
+    const auto f = filters.lowPass.tick (filters.highPass.tick (tap).high).low;
+    const FloatPair p (pingPong);
+    const FloatPair q (1.0f - pingPong);
+    const auto send = in * FloatPair (mix);
+
+    // Left line: half the mono sum of the send by p plus the left send by q; right line: the
+    // right send by q. The feedback crosses between the lines by p.
+    const auto sendSum = (send + send.swapped()) * FloatPair (0.5f) * p;
+    const auto direct = send * q;
+    const auto written = flushTiny (direct.withLeftOf (sendSum + direct)
+                                    + (q * f + p * f.swapped()) * FloatPair (feedback));
+
+    const auto pos = static_cast<size_t> (writePos);
+    line[0][pos] = written.left();
+    line[1][pos] = written.right();
+    advanceWritePosition();
+
+    peaks = f.magnitude().maxInto (peaks);
+    return in * FloatPair (dryGain) + f;
+}
+
+void TempoDelay::process (float& left, float& right, float mix, float feedback,
+                          float pingPong, float dryGain) noexcept
+{
+    if (numChannels == 1)
+    {
+        const auto tapL = readCrossfaded (0);
+        advanceCrossfade();
+        const auto fL = filterTap (tapL, 0);
+
+        line[0][static_cast<size_t> (writePos)] = flushTiny (left * mix + fL * feedback);
+        peak = std::max (peak, std::abs (fL));
+        left = left * dryGain + fL;
+        advanceWritePosition();
+        return;
+    }
+
+    auto filters = loadStereoFilters();
+    auto peaks = FloatPair (peak);
+    const auto out = processStereoFrame (FloatPair::of (left, right), mix, feedback, pingPong,
+                                         dryGain, filters, peaks);
+    storeStereoFilters (filters);
+    left = out.left();
+    right = out.right();
+    peak = std::max (peaks.left(), peaks.right());
+}
+
+void TempoDelay::processChunk (float* left, float* right, int numSamples, const float* mix,
+                               const float* feedback, const float* pingPong, const float* dryGain) noexcept
+{
+    if (numChannels == 1)
+    {
+        float unused = 0.0f;
+
+        for (int j = 0; j < numSamples; ++j)
+            process (left[j], unused, mix[j], feedback[j], pingPong[j], dryGain[j]);
+
+        return;
+    }
+
+    auto filters = loadStereoFilters();
+    auto peaks = FloatPair (peak);
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const auto in = FloatPair::of (left[j], right != nullptr ? right[j] : 0.0f);
+        const auto out = processStereoFrame (in, mix[j], feedback[j], pingPong[j], dryGain[j],
+                                             filters, peaks);
+        left[j] = out.left();
+
+        if (right != nullptr)
+            right[j] = out.right();
+    }
+
+    storeStereoFilters (filters);
+    peak = std::max (peaks.left(), peaks.right());
 }

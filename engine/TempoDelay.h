@@ -58,11 +58,32 @@ struct TempoDelay
     void process (float& left, float& right, float mix, float feedback,
                   float pingPong, float dryGain) noexcept;
 
+    /** process() on numSamples consecutive samples of left and right, in
+        place, with one mix, feedback, ping-pong and dry gain per sample. right
+        may be null: the right input then counts as 0 and its output is
+        dropped, as process() does with a right value the caller ignores. */
+    void processChunk (float* left, float* right, int numSamples, const float* mix,
+                       const float* feedback, const float* pingPong, const float* dryGain) noexcept;
+
     /** Interpolated read of one line; 0 for delays below one sample or longer
         than what has been written since the last reset. */
     float readTap (int channel, float delaySamples) const noexcept;
 
 private:
+    /** The two filters of the feedback path on both channels at once. */
+    struct StereoFilters
+    {
+        SvfPair highPass, lowPass;
+    };
+
     float readCrossfaded (int channel) const noexcept;
     float filterTap (float tap, int channel) noexcept;
+
+    FloatPair readTapPair (float delaySamples) const noexcept;
+    StereoFilters loadStereoFilters() const noexcept;
+    void storeStereoFilters (const StereoFilters& filters) noexcept;
+    FloatPair processStereoFrame (FloatPair in, float mix, float feedback, float pingPong,
+                                  float dryGain, StereoFilters& filters, FloatPair& peaks) noexcept;
+    void advanceCrossfade() noexcept;
+    void advanceWritePosition() noexcept;
 };
