@@ -413,12 +413,12 @@ void RiserEngine::renderChunk (float* left, float* right, int numSamples)
     fillRamp (outputGainRamp, gains, n);
     fillRamp (tailsGate, gates, n);
 
+    pitchShifter.processChunk (left, right, n, pitchSemis);
+
     for (int j = 0; j < n; ++j)
     {
         float l = left[j];
         float r = stereo ? right[j] : 0.0f;
-
-        pitchShifter.process (l, r, pitchSemis[j]);
 
         if (stereo)
         {
