@@ -212,27 +212,21 @@ void RiserEngine::renderFilterChain (float* left, float* right, int n) noexcept
     noiseBand.load (noiseState[0], noiseState[1]);
     noiseBand.setCoefficients (noiseFilter.coefficients);
 
-    FloatPair lowM1, lowM2, highM0, highM1, highM2;
+    FloatPair lowM1, lowM2, highM0, highM1, highM2, drivePre, driveNorm, driveWet;
+    float mixOfDrive = 0.0f;
 
-    const auto updateCoefficients = [&] (int j)
+    struct DriveFactors
     {
-        if (cutoffs[j] != cachedCutoff || resonances[j] != cachedResonance)
-        {
-            highPassPair.setCutoff (cutoffs[j], resonances[j]);
-            cachedCutoff = cutoffs[j];
-            cachedResonance = resonances[j];
-        }
+        FloatPair preGain, normalise, mix;
+    };
 
-        if (lowDbs[j] != cachedLowShelfDb || highDbs[j] != cachedHighShelfDb)
-        {
-            shelves.setGains (lowDbs[j], highDbs[j]);
-            cachedLowShelfDb = lowDbs[j];
-            cachedHighShelfDb = highDbs[j];
-        }
+    DriveFactors driveFactors[maxChunkSize];
+    bool driveOn[maxChunkSize];
 
-        if (drives[j] != cachedDrive)
-            updateDriveFactors (drives[j]);
-
+    // Members are copied into locals for the chunk: writes to the channels could otherwise alias
+    // them and force them back to memory on every sample.
+    const auto loadCoefficients = [&]
+    {
         highPass1.setCoefficients (highPassPair.resonant);
         highPass2.setCoefficients (highPassPair.butterworth);
         lowShelf.setCoefficients (shelves.low);
@@ -242,38 +236,65 @@ void RiserEngine::renderFilterChain (float* left, float* right, int n) noexcept
         highM0 = FloatPair (shelves.highM0);
         highM1 = FloatPair (shelves.highM1);
         highM2 = FloatPair (shelves.highM2);
+        drivePre = FloatPair (drivePreGain);
+        driveNorm = FloatPair (driveNormalise);
+        driveWet = FloatPair (driveMix);
+        mixOfDrive = driveMix;
     };
 
+    const auto updateCoefficients = [&] (int j)
+    {
+        bool changed = false;
+
+        if (cutoffs[j] != cachedCutoff || resonances[j] != cachedResonance)
+        {
+            highPassPair.setCutoff (cutoffs[j], resonances[j]);
+            cachedCutoff = cutoffs[j];
+            cachedResonance = resonances[j];
+            changed = true;
+        }
+
+        if (lowDbs[j] != cachedLowShelfDb || highDbs[j] != cachedHighShelfDb)
+        {
+            shelves.setGains (lowDbs[j], highDbs[j]);
+            cachedLowShelfDb = lowDbs[j];
+            cachedHighShelfDb = highDbs[j];
+            changed = true;
+        }
+
+        if (drives[j] != cachedDrive)
+        {
+            updateDriveFactors (drives[j]);
+            changed = true;
+        }
+
+        if (changed)
+            loadCoefficients();
+    };
+
+    loadCoefficients();
     updateCoefficients (0);
 
     const double stutterLength = stutterLengthsInBeats[juce::jlimit (0, 3, stutterRateIndex)];
     // The lengths are powers of two, so multiplying by the inverse is exact.
     const double stutterNotesPerBeat = 1.0 / stutterLength;
     const double beatsPerSample = bpm / 60.0 / sampleRate;
+    double position = songPositionBeats;
+    float gateGain = stutterGain;
+    const float gateCoef = stutterCoef;
     const FloatPair noiseK (noiseFilter.coefficients.k);
     NoiseSeedPair seeds (noiseSeeds[0], noiseSeeds[1]);
+
+    // The filters run first over the chunk: the drive's tanh is a library call, and inside the
+    // same loop it would push every filter state and coefficient out of the registers on each
+    // sample.
+    FloatPair shaped[maxChunkSize];
+    bool driveUsed = false;
 
     for (int j = 0; j < n; ++j)
     {
         if (coefficientsMove && j > 0)
             updateCoefficients (j);
-
-        float aimed = 1.0f;
-
-        if (depths[j] > 0.0f)
-        {
-            const double x = songPositionBeats * stutterNotesPerBeat;
-
-            if (x - std::floor (x) >= stutterClosingPhase)
-                aimed = 1.0f - juce::jlimit (0.0f, 1.0f, depths[j]);
-        }
-
-        stutterGain += (aimed - stutterGain) * stutterCoef;
-
-        if (std::abs (stutterGain - 1.0f) < 1.0e-15f)
-            stutterGain = 1.0f;
-
-        songPositionBeats += beatsPerSample;
 
         const auto x = FloatPair::of (left[j], stereo ? right[j] : 0.0f);
         const auto y1 = highPass1.tick (x).high;
@@ -284,14 +305,46 @@ void RiserEngine::renderFilterChain (float* left, float* right, int n) noexcept
         y = y + lowM1 * lowOut.band + lowM2 * lowOut.low;
 
         const auto highOut = highShelf.tick (y);
-        y = highM0 * y + highM1 * highOut.band + highM2 * highOut.low;
+        shaped[j] = highM0 * y + highM1 * highOut.band + highM2 * highOut.low;
 
-        if (driveMix > 0.0f)
+        // The drive factors of this sample, kept for the drive loop below.
+        driveFactors[j] = { drivePre, driveNorm, driveWet };
+        driveOn[j] = mixOfDrive > 0.0f;
+        driveUsed |= driveOn[j];
+    }
+
+    if (driveUsed)
+    {
+        for (int j = 0; j < n; ++j)
         {
-            const auto driven = FloatPair::of (std::tanh (y.left() * drivePreGain),
-                                               std::tanh (y.right() * drivePreGain));
-            y = y + (driven * FloatPair (driveNormalise) - y) * FloatPair (driveMix);
+            if (! driveOn[j])
+                continue;
+
+            const auto y = shaped[j];
+            const auto pre = y * driveFactors[j].preGain;
+            const auto driven = FloatPair::of (std::tanh (pre.left()), std::tanh (pre.right()));
+            shaped[j] = y + (driven * driveFactors[j].normalise - y) * driveFactors[j].mix;
         }
+    }
+
+    for (int j = 0; j < n; ++j)
+    {
+        float aimed = 1.0f;
+
+        if (depths[j] > 0.0f)
+        {
+            const double x = position * stutterNotesPerBeat;
+
+            if (x - std::floor (x) >= stutterClosingPhase)
+                aimed = 1.0f - juce::jlimit (0.0f, 1.0f, depths[j]);
+        }
+
+        gateGain += (aimed - gateGain) * gateCoef;
+
+        if (std::abs (gateGain - 1.0f) < 1.0e-15f)
+            gateGain = 1.0f;
+
+        position += beatsPerSample;
 
         // The generators and their filter run on every sample so that the noise is the same
         // whenever it is switched on.
@@ -299,13 +352,15 @@ void RiserEngine::renderFilterChain (float* left, float* right, int n) noexcept
         const float noiseLevel = noiseLevels[j] * transportGains[j];
         const auto noise = noiseLevel > 0.0f ? band * FloatPair (noiseLevel) : FloatPair (0.0f);
 
-        const auto out = (y + noise) * FloatPair (stutterGain);
+        const auto out = (shaped[j] + noise) * FloatPair (gateGain);
         left[j] = out.left();
 
         if (stereo)
             right[j] = out.right();
     }
 
+    songPositionBeats = position;
+    stutterGain = gateGain;
     highPass1.store (highPassState[0][0], highPassState[0][1], stereo);
     highPass2.store (highPassState[1][0], highPassState[1][1], stereo);
     lowShelf.store (shelfState[0][0], shelfState[0][1], stereo);
