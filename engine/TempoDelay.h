@@ -70,20 +70,5 @@ struct TempoDelay
     float readTap (int channel, float delaySamples) const noexcept;
 
 private:
-    /** The two filters of the feedback path on both channels at once. */
-    struct StereoFilters
-    {
-        SvfPair highPass, lowPass;
-    };
-
-    float readCrossfaded (int channel) const noexcept;
     float filterTap (float tap, int channel) noexcept;
-
-    FloatPair readTapPair (float delaySamples) const noexcept;
-    StereoFilters loadStereoFilters() const noexcept;
-    void storeStereoFilters (const StereoFilters& filters) noexcept;
-    FloatPair processStereoFrame (FloatPair in, float mix, float feedback, float pingPong,
-                                  float dryGain, StereoFilters& filters, FloatPair& peaks) noexcept;
-    void advanceCrossfade() noexcept;
-    void advanceWritePosition() noexcept;
 };
