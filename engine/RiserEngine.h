@@ -146,6 +146,25 @@ public:
     int silenceLimit = 4410;
 
 private:
+    /** Everything computeTargets() reads besides the delay; equal inputs give equal targets. */
+    struct TargetInputs
+    {
+        float smoothed = 0.0f;
+        float crossfade = 0.0f;
+        double sampleRate = 0.0;
+        bool holdTails = false;
+        bool volumeRide = false;
+        EffectAmounts amounts;
+        PresetSound fromSound;
+        PresetSound toSound;
+    };
+
+    TargetInputs lastTargetInputs;
+    bool lastTargetInputsValid = false;
+
+    /** True when this call's inputs are bit for bit those of the last call, and records them. */
+    bool targetInputsRepeat (float smoothed, float crossfade) noexcept;
+
     template <typename Fn>
     void forEachParameterRamp (Fn&& fn)
     {

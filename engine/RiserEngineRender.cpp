@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -101,8 +102,42 @@ private:
 };
 } // namespace
 
+bool RiserEngine::targetInputsRepeat (float smoothed, float crossfade) noexcept
+{
+    const auto same = [] (const auto& a, const auto& b) { return std::memcmp (&a, &b, sizeof (a)) == 0; };
+    const bool holdTails = ringingOut && tailsRing;
+    auto& last = lastTargetInputs;
+
+    if (lastTargetInputsValid && same (last.smoothed, smoothed) && same (last.crossfade, crossfade)
+        && same (last.sampleRate, sampleRate) && last.holdTails == holdTails
+        && last.volumeRide == volumeRide && same (last.amounts, amounts)
+        && same (last.fromSound, fromSound) && same (last.toSound, toSound))
+        return true;
+
+    last.smoothed = smoothed;
+    last.crossfade = crossfade;
+    last.sampleRate = sampleRate;
+    last.holdTails = holdTails;
+    last.volumeRide = volumeRide;
+    last.amounts = amounts;
+    last.fromSound = fromSound;
+    last.toSound = toSound;
+    lastTargetInputsValid = true;
+    return false;
+}
+
 void RiserEngine::computeTargets (float smoothed, float crossfade)
 {
+    // The division is never blended: a new sound's division applies at once, through the delay's
+    // own crossfade. The hand-over runs on every chunk: a change may be waiting for a crossfade
+    // to end.
+    tempoDelay.handOverDelayTime (toSound.delayDivision, bpm);
+
+    // With the inputs of the last call every target would be set to the value it already has
+    // (nothing else sets these targets), so the curves need not be evaluated again.
+    if (targetInputsRepeat (smoothed, crossfade))
+        return;
+
     const auto evaluateMacro = [this, crossfade] (MacroSlot slot, float x)
     {
         const float f = fromSound[slot].evaluate (x);
@@ -155,10 +190,6 @@ void RiserEngine::computeTargets (float smoothed, float crossfade)
         ? std::pow (10.0f, 0.05f * clampTarget (evaluateMacro (MacroSlot::outputGain, smoothed), -12.0f, 6.0f))
         : 1.0f;
     outputGainRamp.setTargetValue (gain);
-
-    // The division is never blended: a new sound's division applies at once, through the delay's
-    // own crossfade.
-    tempoDelay.handOverDelayTime (toSound.delayDivision, bpm);
 }
 
 void RiserEngine::updateDriveFactors (float drive) noexcept
