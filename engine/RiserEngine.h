@@ -85,6 +85,12 @@ public:
         0.96605086 in magnitude. Results below 1e-15 in magnitude are flushed to 0. */
     static float softClip (float x) noexcept;
 
+    /** tanh of both lanes of a stereo pair, for the drive. Each lane is evaluated in double
+        precision (relative error below 1e-13) and rounded once to float, so it is tanh rounded
+        to the nearest float, or in rare halfway cases its neighbour. A non-finite lane falls
+        back to std::tanh. */
+    static FloatPair tanhPair (FloatPair x) noexcept;
+
     //==============================================================================================
     using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
     using MultiplicativeRamp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>;

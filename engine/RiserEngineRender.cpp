@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -215,6 +216,59 @@ float RiserEngine::softClip (float x) noexcept
     return flushTiny (y);
 }
 
+FloatPair RiserEngine::tanhPair (FloatPair x) noexcept
+{
+#if QUORVEL_FLOAT_PAIR_SSE2
+    if (! x.magnitude().bothAtMost (std::numeric_limits<float>::max()))
+        return FloatPair::of (std::tanh (x.left()), std::tanh (x.right()));
+
+    const auto both = [] (double v) { return _mm_set1_pd (v); };
+    const __m128d signBit = both (-0.0), one = both (1.0), roundingConstant = both (6755399441055744.0);
+
+    const __m128d xd = _mm_cvtps_pd (x.v);
+    // Beyond 20 the result is 1 in float already; the limit keeps exp (2a) far from overflow.
+    const __m128d a = _mm_min_pd (_mm_andnot_pd (signBit, xd), both (20.0));
+
+    // exp (2a) = 2^n * exp (r), n = round (2a / ln 2), |r| <= ln 2 / 2. n is read off the low
+    // bits of the rounding constant and added to the exponent of exp (r).
+    const __m128d y = _mm_add_pd (a, a);
+    const __m128d shifted = _mm_add_pd (_mm_mul_pd (y, both (1.4426950408889634)), roundingConstant);
+    const __m128d n = _mm_sub_pd (shifted, roundingConstant);
+    // ln 2 in two parts; n * ln2High is exact for the n that occur here (0..58).
+    const __m128d r = _mm_sub_pd (_mm_sub_pd (y, _mm_mul_pd (n, both (6.93147180369123816490e-01))),
+                                  _mm_mul_pd (n, both (1.90821492927058770002e-10)));
+
+    // exp (r) by its Taylor series to r^11: the remainder is below 1e-14 relative.
+    __m128d p = both (1.0 / 39916800.0);
+
+    for (const double c : { 1.0 / 3628800.0, 1.0 / 362880.0, 1.0 / 40320.0, 1.0 / 5040.0, 1.0 / 720.0,
+                            1.0 / 120.0, 1.0 / 24.0, 1.0 / 6.0, 0.5, 1.0, 1.0 })
+        p = _mm_add_pd (_mm_mul_pd (p, r), both (c));
+
+    const __m128i exponent = _mm_slli_epi64 (_mm_sub_epi64 (_mm_castpd_si128 (shifted),
+                                                            _mm_castpd_si128 (roundingConstant)), 52);
+    const __m128d e = _mm_castsi128_pd (_mm_add_epi64 (_mm_castpd_si128 (p), exponent));
+
+    // tanh a = 1 - 2 / (exp (2a) + 1); the subtraction loses at most a factor 1/a of accuracy,
+    // so below 1/32 the odd series takes over (remainder below 1e-16 relative).
+    const __m128d large = _mm_sub_pd (one, _mm_div_pd (both (2.0), _mm_add_pd (e, one)));
+    const __m128d s = _mm_mul_pd (a, a);
+    __m128d q = both (62.0 / 2835.0);
+
+    for (const double c : { -17.0 / 315.0, 2.0 / 15.0, -1.0 / 3.0 })
+        q = _mm_add_pd (_mm_mul_pd (q, s), both (c));
+
+    const __m128d small = _mm_add_pd (a, _mm_mul_pd (_mm_mul_pd (a, s), q));
+
+    const __m128d useSeries = _mm_cmplt_pd (a, both (0.03125));
+    const __m128d t = _mm_or_pd (_mm_and_pd (useSeries, small), _mm_andnot_pd (useSeries, large));
+
+    return { _mm_cvtpd_ps (_mm_or_pd (t, _mm_and_pd (signBit, xd))) };
+#else
+    return FloatPair::of (std::tanh (x.left()), std::tanh (x.right()));
+#endif
+}
+
 void RiserEngine::renderFilterChain (float* left, float* right, int n) noexcept
 {
     const bool stereo = right != nullptr;
@@ -353,7 +407,7 @@ void RiserEngine::renderFilterChain (float* left, float* right, int n) noexcept
 
             const auto y = shaped[j];
             const auto pre = y * driveFactors[j].preGain;
-            const auto driven = FloatPair::of (std::tanh (pre.left()), std::tanh (pre.right()));
+            const auto driven = tanhPair (pre);
             shaped[j] = y + (driven * driveFactors[j].normalise - y) * driveFactors[j].mix;
         }
     }

@@ -50,6 +50,9 @@ struct FloatPair
     /** The larger of the two per lane, as std::max (bigger, this) would give it: a NaN lane here
         leaves bigger's lane. */
     FloatPair maxInto (FloatPair bigger) const noexcept { return { _mm_max_ps (v, bigger.v) }; }
+
+    /** True when both lanes are at most limit (false for a NaN lane). */
+    bool bothAtMost (float limit) const noexcept { return (_mm_movemask_ps (_mm_cmple_ps (v, _mm_set1_ps (limit))) & 3) == 3; }
 #else
     float l, r;
 
@@ -70,6 +73,7 @@ struct FloatPair
 
     FloatPair magnitude() const noexcept { return { l < 0.0f ? -l : l, r < 0.0f ? -r : r }; }
     FloatPair maxInto (FloatPair bigger) const noexcept { return { l > bigger.l ? l : bigger.l, r > bigger.r ? r : bigger.r }; }
+    bool bothAtMost (float limit) const noexcept { return l <= limit && r <= limit; }
 #endif
 };
 
