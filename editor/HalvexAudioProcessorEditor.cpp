@@ -98,8 +98,8 @@ HalvexAudioProcessorEditor::HalvexAudioProcessorEditor (HalvexAudioProcessor& p)
     setResizable (true, true);
     setResizeLimits (450, 270, 1200, 720);
 
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio ((double) designWidth / (double) designHeight);
+    if (auto* sizeLimits = getConstrainer())
+        sizeLimits->setFixedAspectRatio ((double) designWidth / (double) designHeight);
 
     setSize (designWidth, designHeight);
 

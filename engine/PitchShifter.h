@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Svf.h"
+
 #include <vector>
 
 /** A two-tap delay-line pitch shifter with a raised-cosine crossfade between
@@ -28,6 +30,8 @@ struct PitchShifter
     /** One sample in place; right is read and written only with two channels. */
     void process (float& left, float& right, float semitones) noexcept;
 
-private:
-    float readShifted (int channel, float delayA, float delayB, float weightA) const noexcept;
+    /** process() on numSamples consecutive samples, with one pitch per
+        sample. right may be null: with two channels the right input then
+        counts as 0 and its output is dropped. */
+    void processChunk (float* left, float* right, int numSamples, const float* semitones) noexcept;
 };

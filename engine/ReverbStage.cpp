@@ -64,37 +64,58 @@ void ReverbStage::processChunk (float* left, float* right, int n,
                                 const float* wetGains, const float* dryGains) noexcept
 {
     const bool stereo = right != nullptr && numChannels > 1;
-    float* io[2] = { left, right };
-    const int channels = stereo ? 2 : 1;
+    // The mono path runs the same pairs with the right lane fed from a scratch copy and dropped.
+    float* const sendRight = stereo ? right : left;
+    float* const lineLeft = preDelay[0].data();
+    float* const lineRight = preDelay[1].data();
+    const int lineMask = mask;
+    const int delay = preDelaySamples;
+    int pos = writePos;
 
+    SvfPair filter;
+    filter.setCoefficients (highPass);
+    filter.load (states[0], states[1]);
+
+    // Send path: delayed by exactly preDelaySamples, then high-passed.
     for (int i = 0; i < n; ++i)
     {
-        const auto readPos = static_cast<size_t> ((writePos - preDelaySamples) & mask);
-        const auto pos = static_cast<size_t> (writePos);
+        const auto readPos = (pos - delay) & lineMask;
+        const auto delayed = FloatPair::of (lineLeft[readPos], stereo ? lineRight[readPos] : 0.0f);
+        const auto send = FloatPair::of (left[i], sendRight[i]) * FloatPair (wetGains[i]);
+        lineLeft[pos] = send.left();
 
-        for (int c = 0; c < channels; ++c)
-        {
-            auto& l = preDelay[c];
-            const auto delayed = l[readPos];
-            l[pos] = io[c][i] * wetGains[i];
-            wet[c][i] = states[c].tick (delayed, highPass).high;
-        }
+        if (stereo)
+            lineRight[pos] = send.right();
 
-        writePos = (writePos + 1) & mask;
+        const auto filtered = filter.tick (delayed).high;
+        wet[0][i] = filtered.left();
+
+        if (stereo)
+            wet[1][i] = filtered.right();
+        pos = (pos + 1) & lineMask;
     }
+
+    filter.store (states[0], states[1], stereo);
+    writePos = pos;
 
     if (stereo)
         reverb.processStereo (wet[0], wet[1], n);
     else
         reverb.processMono (wet[0], n);
 
-    for (int c = 0; c < channels; ++c)
+    // Return path.
+    auto peaks = FloatPair (peak);
+
+    for (int i = 0; i < n; ++i)
     {
-        for (int i = 0; i < n; ++i)
-        {
-            const auto ret = flushTiny (wet[c][i]);
-            io[c][i] = dryGains[i] * io[c][i] + ret;
-            peak = std::max (peak, std::abs (ret));
-        }
+        const auto ret = flushTiny (FloatPair::of (wet[0][i], stereo ? wet[1][i] : 0.0f));
+        const auto out = FloatPair (dryGains[i]) * FloatPair::of (left[i], sendRight[i]) + ret;
+        peaks = ret.magnitude().maxInto (peaks);
+        left[i] = out.left();
+
+        if (stereo)
+            right[i] = out.right();
     }
+
+    peak = std::max (peaks.left(), peaks.right());
 }

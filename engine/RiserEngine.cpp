@@ -13,6 +13,7 @@ void RiserEngine::prepare (double newSampleRate, int channelCount)
 {
     sampleRate = newSampleRate;
     numChannels = juce::jlimit (1, 2, channelCount);
+    lastTargetInputsValid = false;
 
     smoothedIntensity.reset (sampleRate, 0.02);
     morph.reset (sampleRate, 0.03);

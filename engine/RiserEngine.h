@@ -85,6 +85,12 @@ public:
         0.96605086 in magnitude. Results below 1e-15 in magnitude are flushed to 0. */
     static float softClip (float x) noexcept;
 
+    /** tanh of both lanes of a stereo pair, for the drive. Each lane is evaluated in double
+        precision (relative error below 1e-13) and rounded once to float, so it is tanh rounded
+        to the nearest float, or in rare halfway cases its neighbour. A non-finite lane falls
+        back to std::tanh. */
+    static FloatPair tanhPair (FloatPair x) noexcept;
+
     //==============================================================================================
     using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
     using MultiplicativeRamp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>;
@@ -146,6 +152,25 @@ public:
     int silenceLimit = 4410;
 
 private:
+    /** Everything computeTargets() reads besides the delay; equal inputs give equal targets. */
+    struct TargetInputs
+    {
+        float smoothed = 0.0f;
+        float crossfade = 0.0f;
+        double sampleRate = 0.0;
+        bool holdTails = false;
+        bool volumeRide = false;
+        EffectAmounts amounts;
+        PresetSound fromSound;
+        PresetSound toSound;
+    };
+
+    TargetInputs lastTargetInputs;
+    bool lastTargetInputsValid = false;
+
+    /** True when this call's inputs are bit for bit those of the last call, and records them. */
+    bool targetInputsRepeat (float smoothed, float crossfade) noexcept;
+
     template <typename Fn>
     void forEachParameterRamp (Fn&& fn)
     {
@@ -159,4 +184,6 @@ private:
     void clearFilterStates() noexcept;
     void resetNoiseSeeds() noexcept;
     void updateDriveFactors (float drive) noexcept;
+    /** High-pass, shelves, drive, noise and stutter gate of a chunk, in place. */
+    void renderFilterChain (float* left, float* right, int numSamples) noexcept;
 };

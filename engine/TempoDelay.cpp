@@ -76,29 +76,93 @@ void TempoDelay::handOverDelayTime (DelayDivision division, double bpm) noexcept
     }
 }
 
+namespace
+{
+/** The delay's positions and delay-time crossfade, copied out of the members for a run of
+    samples (so that writes to the lines cannot force them back to memory on every sample) and
+    stored back after it. */
+struct Cursor
+{
+    explicit Cursor (const TempoDelay& d) noexcept
+        : mask (d.mask), writePos (d.writePos), filled (d.filled), currentDelay (d.currentDelay),
+          nextDelay (d.nextDelay), crossfade (d.crossfade), crossfadeStep (d.crossfadeStep),
+          crossfading (d.crossfading)
+    {
+    }
+
+    void storeTo (TempoDelay& d) const noexcept
+    {
+        d.writePos = writePos;
+        d.filled = filled;
+        d.currentDelay = currentDelay;
+        d.crossfade = crossfade;
+        d.crossfading = crossfading;
+    }
+
+    /** One interpolated read, d samples back, through read (index) of one line (a float) or of
+        both (a FloatPair). */
+    template <typename T, typename Read>
+    T readTap (float d, Read&& read) const noexcept
+    {
+        const auto i = static_cast<int> (d);
+
+        if (i < 1 || i > filled)
+            return T (0.0f);
+
+        const auto idx = (writePos - i) & mask;
+        const T a = read (idx);
+        // For the first sample that reaches the delay, the interpolation partner counts as 0.
+        const T b = (i + 1 > filled) ? T (0.0f) : read ((idx - 1) & mask);
+
+        return a + T (d - static_cast<float> (i)) * (b - a);
+    }
+
+    template <typename T, typename Read>
+    T readCrossfaded (Read&& read) const noexcept
+    {
+        auto tap = readTap<T> (currentDelay, read);
+
+        if (crossfading)
+            tap = tap + (readTap<T> (nextDelay, read) - tap) * T (crossfade);
+
+        return tap;
+    }
+
+    /** Moves on by one sample, after this sample's reads and writes. */
+    void advance() noexcept
+    {
+        if (crossfading)
+        {
+            crossfade += crossfadeStep;
+
+            if (crossfade >= 1.0f)
+            {
+                currentDelay = nextDelay;
+                crossfade = 0.0f;
+                crossfading = false;
+            }
+        }
+
+        writePos = (writePos + 1) & mask;
+
+        if (filled <= mask)
+            ++filled;
+    }
+
+    const int mask;
+    int writePos, filled;
+    float currentDelay;
+    const float nextDelay;
+    float crossfade;
+    const float crossfadeStep;
+    bool crossfading;
+};
+} // namespace
+
 float TempoDelay::readTap (int channel, float delaySamples) const noexcept
 {
-    const auto i = static_cast<int> (delaySamples);
-
-    if (i < 1 || i > filled)
-        return 0.0f;
-
-    const auto& l = line[channel];
-    const auto idx = (writePos - i) & mask;
-    const auto a = l[static_cast<size_t> (idx)];
-    const auto b = (i + 1 > filled) ? 0.0f : l[static_cast<size_t> ((idx - 1) & mask)];
-
-    return a + (delaySamples - static_cast<float> (i)) * (b - a);
-}
-
-float TempoDelay::readCrossfaded (int channel) const noexcept
-{
-    auto tap = readTap (channel, currentDelay);
-
-    if (crossfading)
-        tap += (readTap (channel, nextDelay) - tap) * crossfade;
-
-    return tap;
+    const float* l = line[channel].data();
+    return Cursor (*this).readTap<float> (delaySamples, [l] (int idx) { return l[idx]; });
 }
 
 float TempoDelay::filterTap (float tap, int channel) noexcept
@@ -110,48 +174,70 @@ float TempoDelay::filterTap (float tap, int channel) noexcept
 void TempoDelay::process (float& left, float& right, float mix, float feedback,
                           float pingPong, float dryGain) noexcept
 {
-    const auto tapL = readCrossfaded (0);
-    const auto tapR = numChannels > 1 ? readCrossfaded (1) : 0.0f;
+    processChunk (&left, &right, 1, &mix, &feedback, &pingPong, &dryGain);
+}
 
-    if (crossfading)
-    {
-        crossfade += crossfadeStep;
-
-        if (crossfade >= 1.0f)
-        {
-            currentDelay = nextDelay;
-            crossfade = 0.0f;
-            crossfading = false;
-        }
-    }
-
-    const auto fL = filterTap (tapL, 0);
-    const auto pos = static_cast<size_t> (writePos);
+void TempoDelay::processChunk (float* left, float* right, int numSamples, const float* mix,
+                               const float* feedback, const float* pingPong, const float* dryGain) noexcept
+{
+    Cursor cursor (*this);
+    float* const lineLeft = line[0].data();
+    float* const lineRight = line[1].data();
 
     if (numChannels == 1)
     {
-        line[0][pos] = flushTiny (left * mix + fL * feedback);
-        peak = std::max (peak, std::abs (fL));
-        left = left * dryGain + fL;
+        const auto read = [lineLeft] (int idx) { return lineLeft[idx]; };
+
+        for (int j = 0; j < numSamples; ++j)
+        {
+            const auto fL = filterTap (cursor.readCrossfaded<float> (read), 0);
+            lineLeft[cursor.writePos] = flushTiny (left[j] * mix[j] + fL * feedback[j]);
+            peak = std::max (peak, std::abs (fL));
+            left[j] = left[j] * dryGain[j] + fL;
+            cursor.advance();
+        }
+
+        cursor.storeTo (*this);
+        return;
     }
-    else
+
+    SvfPair hp, lp;
+    hp.setCoefficients (highPass);
+    hp.load (states[0], states[1]);
+    lp.setCoefficients (lowPass);
+    lp.load (states[2], states[3]);
+
+    const auto read = [lineLeft, lineRight] (int idx) { return FloatPair::of (lineLeft[idx], lineRight[idx]); };
+    auto peaks = FloatPair (peak);
+
+    for (int j = 0; j < numSamples; ++j)
     {
-        const auto fR = filterTap (tapR, 1);
-        const auto p = pingPong;
-        const auto q = 1.0f - p;
-        const auto sendL = left * mix;
-        const auto sendR = right * mix;
+        const auto in = FloatPair::of (left[j], right != nullptr ? right[j] : 0.0f);
+        const auto f = lp.tick (hp.tick (cursor.readCrossfaded<FloatPair> (read)).high).low;
+        const FloatPair p (pingPong[j]);
+        const FloatPair q (1.0f - pingPong[j]);
+        const auto send = in * FloatPair (mix[j]);
 
-        line[0][pos] = flushTiny ((sendL + sendR) * 0.5f * p + sendL * q + (q * fL + p * fR) * feedback);
-        line[1][pos] = flushTiny ((q * fR + p * fL) * feedback + sendR * q);
+        // Left line: half the mono sum of the send by p plus the left send by q; right line: the
+        // right send by q. The feedback crosses between the lines by p.
+        const auto sendSum = (send + send.swapped()) * FloatPair (0.5f) * p;
+        const auto direct = send * q;
+        const auto written = flushTiny (direct.withLeftOf (sendSum + direct)
+                                        + (q * f + p * f.swapped()) * FloatPair (feedback[j]));
+        lineLeft[cursor.writePos] = written.left();
+        lineRight[cursor.writePos] = written.right();
+        cursor.advance();
 
-        right = right * dryGain + fR;
-        left = left * dryGain + fL;
-        peak = std::max (peak, std::max (std::abs (fL), std::abs (fR)));
+        peaks = f.magnitude().maxInto (peaks);
+        const auto out = in * FloatPair (dryGain[j]) + f;
+        left[j] = out.left();
+
+        if (right != nullptr)
+            right[j] = out.right();
     }
 
-    writePos = (writePos + 1) & mask;
-
-    if (filled <= mask)
-        ++filled;
+    hp.store (states[0], states[1], true);
+    lp.store (states[2], states[3], true);
+    cursor.storeTo (*this);
+    peak = std::max (peaks.left(), peaks.right());
 }

@@ -58,11 +58,17 @@ struct TempoDelay
     void process (float& left, float& right, float mix, float feedback,
                   float pingPong, float dryGain) noexcept;
 
+    /** process() on numSamples consecutive samples of left and right, in
+        place, with one mix, feedback, ping-pong and dry gain per sample. right
+        may be null: the right input then counts as 0 and its output is
+        dropped, as process() does with a right value the caller ignores. */
+    void processChunk (float* left, float* right, int numSamples, const float* mix,
+                       const float* feedback, const float* pingPong, const float* dryGain) noexcept;
+
     /** Interpolated read of one line; 0 for delays below one sample or longer
         than what has been written since the last reset. */
     float readTap (int channel, float delaySamples) const noexcept;
 
 private:
-    float readCrossfaded (int channel) const noexcept;
     float filterTap (float tap, int channel) noexcept;
 };

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 using quorvel::test::allFinite;
@@ -516,6 +517,40 @@ TEST (RiserEngineEffects, DriveFactors)
         EXPECT_NEAR (engine->driveNormalise, c.normalise, 1e-5f);
         EXPECT_EQ (engine->driveMix, c.mix);
     }
+}
+
+TEST (RiserEngineEffects, DriveTanhIsTanhRoundedToFloat)
+{
+    // Distance in representable floats; values of opposite sign count as far apart.
+    const auto ulps = [] (float a, float b)
+    {
+        std::int32_t ia, ib;
+        std::memcpy (&ia, &a, sizeof (a));
+        std::memcpy (&ib, &b, sizeof (b));
+        return (ia < 0) != (ib < 0) ? (a == b ? 0 : 1 << 30) : std::abs (ia - ib);
+    };
+
+    // A geometric sweep over both evaluation ranges (series below 1/32, exponential above) and
+    // into saturation, each value on both lanes with different partners.
+    int worst = 0;
+
+    for (float x = 1.0e-12f; x < 40.0f; x *= 1.0005f)
+    {
+        const auto t = RiserEngine::tanhPair (FloatPair::of (x, -0.37f * x));
+        worst = std::max (worst, ulps (t.left(), static_cast<float> (std::tanh (static_cast<double> (x)))));
+        worst = std::max (worst, ulps (t.right(), static_cast<float> (std::tanh (-0.37 * static_cast<double> (x)))));
+    }
+
+    EXPECT_LE (worst, 1);
+
+    const auto zeros = RiserEngine::tanhPair (FloatPair::of (0.0f, -0.0f));
+    EXPECT_EQ (zeros.left(), 0.0f);
+    EXPECT_TRUE (std::signbit (zeros.right()));
+
+    const auto limits = RiserEngine::tanhPair (FloatPair::of (-std::numeric_limits<float>::infinity(), 1.0e30f));
+    EXPECT_EQ (limits.left(), -1.0f);
+    EXPECT_EQ (limits.right(), 1.0f);
+    EXPECT_TRUE (std::isnan (RiserEngine::tanhPair (FloatPair::of (std::nanf (""), 0.5f)).left()));
 }
 
 TEST (RiserEngineEffects, WidthScalesTheSideAboveOneFiftyHertz)
