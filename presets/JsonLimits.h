@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Bounds for JSON text that comes from outside the program: user preset files, the legacy
+    folder, a project's saved state.
+
+    juce::JSON::parse recurses once per nested bracket and has no depth limit, so a small file
+    of nested brackets can overflow the stack of whichever thread reads it. Everything that
+    parses outside text goes through parseJsonWithLimits instead.
+*/
+namespace JsonLimits
+{
+    /** Largest text accepted, in UTF-8 bytes. A preset document is a few kilobytes. */
+    constexpr juce::int64 maxTextBytes = 1024 * 1024;
+
+    /** Deepest bracket nesting accepted. A preset document nests three levels. */
+    constexpr int maxNestingDepth = 64;
+}
+
+/** True when the text nests '{' and '[' deeper than maxDepth, counting only brackets outside
+    string literals (single- or double-quoted, with backslash escapes, as JUCE's parser reads
+    them). Never recurses; any thread. */
+bool jsonNestingExceeds (const juce::String& text, int maxDepth);
+
+/** Parses like juce::JSON::parse (text, result), whose rules it keeps (the top level must be an
+    object or an array, an empty text gives a void result), but first refuses text larger than
+    JsonLimits::maxTextBytes or nested deeper than JsonLimits::maxNestingDepth. On failure,
+    refusal included, result is void and the Result carries the reason. Any thread.
+*/
+juce::Result parseJsonWithLimits (const juce::String& text, juce::var& result);
+
+/** Reads a whole file as text, decoded as juce::File::loadFileAsString does, but through a
+    stream that stops after JsonLimits::maxTextBytes + 1 bytes, so a huge file or a device
+    (a path such as /dev/zero) cannot exhaust memory or never end.
+    Returns false, leaving text unchanged, when the file cannot be opened or holds more than
+    JsonLimits::maxTextBytes bytes.
+*/
+bool loadTextFileWithLimit (const juce::File& file, juce::String& text);

@@ -1,0 +1,115 @@
+#include "presets/JsonLimits.h"
+#include "presets/tests/PresetTestHelpers.h"
+
+namespace
+{
+juce::String nested (int depth, const char* open = "[", const char* close = "]")
+{
+    return juce::String::repeatedString (open, depth) + juce::String::repeatedString (close, depth);
+}
+} // namespace
+
+TEST (JsonLimits, NestingIsCountedOutsideStringsOnly)
+{
+    struct Case { juce::String text; bool exceeds; };
+    const Case cases[] {
+        { nested (64), false },
+        { nested (65), true },
+        { "{\"a\": " + nested (63) + "}", false },
+        { "{\"a\": " + nested (64) + "}", true },
+        { "[\"" + juce::String::repeatedString ("[{", 500) + "\"]", false },
+        { "['" + juce::String::repeatedString ("[{", 500) + "']", false },
+        // An escaped quote does not end the string; the brackets after it are still inside.
+        { "[\"\\\"" + juce::String::repeatedString ("[", 500) + "\"]", false },
+        // A single quote inside a double-quoted string does not open another string.
+        { "[\"'\", " + nested (70) + "]", true },
+        // Unmatched closing brackets do not earn extra depth.
+        { juce::String::repeatedString ("]", 100) + nested (65), true },
+        // Brackets after a closed string count again.
+        { "[\"x\"," + nested (64) + "]", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text.substring (0, 80));
+        EXPECT_EQ (jsonNestingExceeds (c.text, JsonLimits::maxNestingDepth), c.exceeds);
+    }
+}
+
+TEST (JsonLimits, ParserRefusesBombsAndOversizedTextWithoutCrashing)
+{
+    juce::var result (42);
+
+    // Deep enough to overflow the stack of JUCE's recursive parser.
+    for (const auto& bomb : { nested (200000), nested (100000, "{\"a\":", "}"), juce::String::repeatedString ("[", 500000) })
+    {
+        result = 42;
+        const auto outcome = parseJsonWithLimits (bomb, result);
+        EXPECT_TRUE (outcome.failed());
+        EXPECT_TRUE (outcome.getErrorMessage().contains ("nested")) << outcome.getErrorMessage();
+        EXPECT_TRUE (result.isVoid());
+    }
+
+    // Just over the size limit, although shallow and otherwise valid.
+    const auto padding = juce::String::repeatedString (" ", (int) JsonLimits::maxTextBytes);
+    EXPECT_TRUE (parseJsonWithLimits ("{}" + padding, result).failed());
+    EXPECT_TRUE (parseJsonWithLimits ("{" + padding.dropLastCharacters (2) + "}", result).wasOk());
+    EXPECT_TRUE (result.isObject());
+
+    // The size counts UTF-8 bytes, not characters.
+    const auto wide = "[\"" + juce::String::repeatedString (juce::String::charToString (0x00e9), (int) JsonLimits::maxTextBytes / 2) + "\"]";
+    EXPECT_TRUE (parseJsonWithLimits (wide, result).failed());
+}
+
+TEST (JsonLimits, ParserOtherwiseBehavesLikeJuces)
+{
+    struct Case { const char* text; bool ok; bool isObject; };
+    const Case cases[] {
+        { "{\"a\": [1, {\"b\": 'x'}]}", true, true },
+        { "[1, 2]", true, false },
+        { "", true, false },
+        { "42", false, false },
+        { "{\"a\": }", false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        juce::var mine, juces;
+        const auto outcome = parseJsonWithLimits (c.text, mine);
+        const auto reference = juce::JSON::parse (c.text, juces);
+        EXPECT_EQ (outcome.wasOk(), c.ok);
+        EXPECT_EQ (outcome.getErrorMessage(), reference.getErrorMessage());
+        EXPECT_EQ (mine.isObject() && ! mine.isArray(), c.isObject);
+        EXPECT_EQ (juce::JSON::toString (mine), juce::JSON::toString (juces));
+    }
+}
+
+TEST (JsonLimits, FilesAreReadThroughABoundedStream)
+{
+    presettest::TempFolder temp;
+    juce::String text ("unchanged");
+
+    const auto small = temp.folder.getChildFile ("small.json");
+    ASSERT_TRUE (small.replaceWithText (juce::String::fromUTF8 ("{\"name\": \"R\xc3\xa9sum\xc3\xa9\"}")));
+    ASSERT_TRUE (loadTextFileWithLimit (small, text));
+    EXPECT_EQ (text, small.loadFileAsString());
+
+    const auto exact = temp.folder.getChildFile ("exact.json");
+    ASSERT_TRUE (exact.replaceWithText ("[" + juce::String::repeatedString (" ", (int) JsonLimits::maxTextBytes - 2) + "]"));
+    ASSERT_TRUE (loadTextFileWithLimit (exact, text));
+    EXPECT_EQ ((juce::int64) text.length(), JsonLimits::maxTextBytes);
+
+    const auto big = temp.folder.getChildFile ("big.json");
+    ASSERT_TRUE (big.replaceWithText ("[" + juce::String::repeatedString (" ", (int) JsonLimits::maxTextBytes) + "]"));
+    text = "unchanged";
+    EXPECT_FALSE (loadTextFileWithLimit (big, text));
+    EXPECT_FALSE (loadTextFileWithLimit (temp.folder.getChildFile ("missing.json"), text));
+    EXPECT_EQ (text, "unchanged");
+
+    // A device never ends; the read stops at the limit.
+    const juce::File zero ("/dev/zero");
+
+    if (zero.exists())
+        EXPECT_FALSE (loadTextFileWithLimit (zero, text));
+}
