@@ -1,0 +1,42 @@
+#include "editor/tests/support/DesktopWindow.h"
+#include "editor/tests/support/PixelAssertions.h"
+#include "editor/tests/support/ThemedCanvas.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST (MorvLookAndFeelWindow, ComboBoxOutlineShowsKeyboardFocus)
+{
+    QUORVEL_SKIP_WITHOUT_DISPLAY();
+
+    testgui::ThemedCanvas canvas (findTheme ("Trance"));
+    juce::ComboBox box;
+    juce::TextButton other ("other");
+    box.setBounds (400, 124, 120, 24);
+    box.addItemList ({ "8 bars" }, 1);
+    other.setBounds (400, 200, 80, 24);
+    canvas.addAndMakeVisible (box);
+    canvas.addAndMakeVisible (other);
+
+    testgui::ScopedDesktopWindow window (canvas);
+    ASSERT_NE (window.getPeer(), nullptr);
+
+    const auto& theme = canvas.getTheme();
+    auto outline = [&] { return testgui::pixel (testgui::render (box), 60, 0); };
+
+    EXPECT_TRUE (testgui::coloursNear (outline(), theme.c3, 8));
+
+    box.grabKeyboardFocus();
+    if (! box.hasKeyboardFocus (true))
+        GTEST_SKIP() << "the X server gave the test window no input focus";
+
+    EXPECT_TRUE (testgui::coloursNear (outline(), theme.c7, 8));
+
+    other.setWantsKeyboardFocus (true);
+    other.grabKeyboardFocus();
+    EXPECT_TRUE (testgui::coloursNear (outline(), theme.c3, 8));
+}
+
+} // namespace
