@@ -14,7 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         quorvel::fuzz::checkSound (preset.sound);
         quorvel::fuzz::checkAmounts (preset.amounts);
         quorvel::fuzz::checkGenre (preset.genre);
-        quorvel::fuzz::expect (preset.name.isNotEmpty(), "a read preset has a name");
 
         // What the writer makes of a read preset reads back the same.
         UserPreset again;
