@@ -20,3 +20,6 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null 2>&1; then
 fi
 
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+
+# The concurrency tests again, built with ThreadSanitizer.
+bash scripts/tsan.sh

@@ -1,0 +1,155 @@
+#include "processor/HalvexAudioProcessor.h"
+
+#include "presets/UserPresets.h"
+
+namespace
+{
+    /** Sets a parameter to the legal value nearest to `value` (in its own range), as one
+        complete change gesture. */
+    void setAsGesture (juce::RangedAudioParameter& parameter, float value)
+    {
+        const auto& range = parameter.getNormalisableRange();
+        parameter.beginChangeGesture();
+        parameter.setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (value)));
+        parameter.endChangeGesture();
+    }
+}
+
+//==============================================================================
+void HalvexAudioProcessor::setPresetParameter (int index)
+{
+    if (auto* parameter = parameters.getParameter ("preset"))
+        setAsGesture (*parameter, (float) juce::jlimit (0, (int) factoryPresets.size() - 1, index));
+}
+
+void HalvexAudioProcessor::selectPreset (int index)
+{
+    {
+        const juce::ScopedLock lock (userPresetLock);
+        activeUserPreset.reset();
+        userPresetActive.exchange (false);
+    }
+
+    setPresetParameter (index);
+    presetDirty.exchange (true);
+}
+
+juce::String HalvexAudioProcessor::getCurrentPresetName() const
+{
+    {
+        const juce::ScopedLock lock (userPresetLock);
+
+        if (userPresetActive.load() && activeUserPreset.has_value())
+            return activeUserPreset->name;
+    }
+
+    return factoryPresets[(size_t) getCurrentPresetIndex()].name;
+}
+
+juce::String HalvexAudioProcessor::getCurrentPresetGenre() const
+{
+    {
+        const juce::ScopedLock lock (userPresetLock);
+
+        if (userPresetActive.load() && activeUserPreset.has_value())
+            return activeUserPreset->genre;
+    }
+
+    return factoryPresets[(size_t) getCurrentPresetIndex()].genre;
+}
+
+bool HalvexAudioProcessor::isUserPresetActive() const
+{
+    const juce::ScopedLock lock (userPresetLock);
+    return userPresetActive.load() && activeUserPreset.has_value();
+}
+
+juce::File HalvexAudioProcessor::saveUserPreset (const juce::String& typedName)
+{
+    UserPreset preset;
+    const auto trimmedName = typedName.trim();
+    preset.name = trimmedName.isEmpty() ? juce::String ("Untitled") : trimmedName;
+    preset.amounts = getAmounts();
+
+    {
+        const juce::ScopedLock lock (userPresetLock);
+
+        if (userPresetActive.load() && activeUserPreset.has_value())
+        {
+            preset.genre = activeUserPreset->genre;
+            preset.sound = activeUserPreset->sound;
+        }
+        else
+        {
+            const auto& factory = factoryPresets[(size_t) getCurrentPresetIndex()];
+            preset.genre = factory.genre;
+            preset.sound = factory.sound;
+        }
+    }
+
+    const auto file = saveUserPresetFile (userPresetFolder, preset);
+
+    if (file != juce::File())
+    {
+        const juce::ScopedLock lock (userPresetLock);
+        activeUserPreset = preset;
+        userPresetActive.exchange (true);
+    }
+
+    return file;
+}
+
+void HalvexAudioProcessor::loadUserPreset (const UserPreset& preset)
+{
+    // The host hears of the amounts before the preset becomes active, so the lock is never
+    // held while a host callback runs.
+    setAmountParameters (preset.amounts);
+
+    const juce::ScopedLock lock (userPresetLock);
+    activeUserPreset = preset;
+    pushPresetMacros (preset.sound);
+    userPresetActive.exchange (true);
+}
+
+void HalvexAudioProcessor::setAmountParameters (const EffectAmounts& amounts)
+{
+    for (int i = 0; i < (int) numEffects; ++i)
+        if (auto* parameter = parameters.getParameter ("amt_" + juce::String (getEffectId (i))))
+            setAsGesture (*parameter, amounts.values[(size_t) i]);
+}
+
+void HalvexAudioProcessor::pushPresetMacros (const PresetSound& sound)
+{
+    const juce::ScopedLock lock (userPresetLock);
+
+    if (presetFifo.getFreeSpace() < 1)
+        return;
+
+    int start1, size1, start2, size2;
+    presetFifo.prepareToWrite (1, start1, size1, start2, size2);
+    pendingSounds[(size_t) (size1 > 0 ? start1 : start2)] = sound;
+    presetFifo.finishedWrite (size1 + size2);
+}
+
+//==============================================================================
+int HalvexAudioProcessor::getNumPrograms()
+{
+    return (int) factoryPresets.size();
+}
+
+int HalvexAudioProcessor::getCurrentProgram()
+{
+    return getCurrentPresetIndex();
+}
+
+void HalvexAudioProcessor::setCurrentProgram (int index)
+{
+    selectPreset (index);
+}
+
+const juce::String HalvexAudioProcessor::getProgramName (int index)
+{
+    return factoryPresets[(size_t) juce::jlimit (0, (int) factoryPresets.size() - 1, index)].name;
+}
+
+void HalvexAudioProcessor::changeProgramName (int, const juce::String&) {}

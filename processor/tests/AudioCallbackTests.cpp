@@ -1,0 +1,281 @@
+#include "processor/tests/ProcessorTestSupport.h"
+#include "tests/support/AllocationGuard.h"
+#include "tests/support/FakePlayHead.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace quorvel::test;
+
+namespace
+{
+constexpr double rate = testRate;
+constexpr int blockSize = testBlockSize;
+
+class AudioCallback : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        processor.setPlayHead (&playHead);
+    }
+
+    void TearDown() override
+    {
+        processor.setPlayHead (nullptr);
+    }
+
+    void playFrom (double ppq, double bpm = 120.0)
+    {
+        playHead.playing = true;
+        playHead.bpm = bpm;
+        playHead.ppq = ppq;
+        playHead.timeSignature = juce::AudioPlayHead::TimeSignature { 4, 4 };
+    }
+
+    /** Runs one block of the sine and moves the play head on by it. */
+    double runBlock (SineRun& run)
+    {
+        const auto gain = run.runBlock();
+        playHead.advance (blockSize, rate);
+        return gain;
+    }
+
+    HalvexAudioProcessor processor;
+    FakePlayHead playHead;
+};
+
+float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channelA, int channelB)
+{
+    float difference = 0.0f;
+
+    for (int i = 0; i < a.getNumSamples(); ++i)
+        difference = juce::jmax (difference, std::abs (a.getSample (channelA, i) - b.getSample (channelB, i)));
+
+    return difference;
+}
+
+//==============================================================================
+TEST_F (AudioCallback, AutoRampRisesWithThePlayheadAndEndsAtTheBarLine)
+{
+    setParameter (processor, "autoRamp", 1.0f);
+    setParameter (processor, "intensity", 0.9f);   // ignored while the ramp drives
+    playFrom (0.0);
+    prepare (processor, rate, blockSize);
+    SineRun run (processor, rate, blockSize);
+
+    // 8 bars at 120 BPM: 16 s, 1500 blocks of 512 samples at 48 kHz.
+    for (int block = 0; block < 1499; ++block)
+    {
+        const double ppq = *playHead.ppq;
+        runBlock (run);
+        ASSERT_NEAR (processor.liveIntensity.load(), ppq / 32.0, 1e-6) << "block " << block;
+        ASSERT_TRUE (processor.autoRampDriving.load());
+    }
+
+    // The block that reaches PPQ 32 (give or take the play head's rounding) ends the ramp; from
+    // then on the ramp gives 0 and the engine glides back to the untouched input.
+    runBlock (run);
+    double gainDb = 0.0;
+
+    for (int block = 0; block < 20; ++block)
+    {
+        gainDb = runBlock (run);
+        EXPECT_EQ (processor.liveIntensity.load(), 0.0f);
+    }
+
+    EXPECT_NEAR (gainDb, 0.0, 1e-4);
+}
+
+TEST_F (AudioCallback, AutoRampStaysAtZeroWhileTheHostIsStopped)
+{
+    struct Case { const char* name; bool hasPosition; bool playing; bool withSecondsOnly; };
+    const std::vector<Case> cases {
+        { "stopped host", true, false, false },
+        // The standalone app's player: time in seconds and samples, no tempo, no playing flag.
+        { "standalone player", true, false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        HalvexAudioProcessor p;
+        FakePlayHead head;
+        head.hasPosition = c.hasPosition;
+        head.playing = c.playing;
+
+        if (c.withSecondsOnly)
+        {
+            head.seconds = 3.0;
+            head.samples = (juce::int64) (3.0 * rate);
+        }
+        else
+        {
+            head.bpm = 120.0;
+            head.ppq = 0.0;
+        }
+
+        p.setPlayHead (&head);
+        setParameter (p, "autoRamp", 1.0f);
+        setParameter (p, "intensity", 1.0f);
+        prepare (p, rate, blockSize);
+        SineRun run (p, rate, blockSize);
+
+        for (int block = 0; block < 50; ++block)
+        {
+            EXPECT_NEAR (run.runBlock(), 0.0, 1e-6);  // the engine stays bypassed
+            head.advance (blockSize, rate);
+            EXPECT_EQ (p.liveIntensity.load(), 0.0f);
+            EXPECT_FALSE (p.autoRampDriving.load());
+        }
+
+        p.setPlayHead (nullptr);
+    }
+}
+
+TEST_F (AudioCallback, WithoutAutoRampTheIntensityParameterDrives)
+{
+    processor.setPlayHead (nullptr);
+    setParameter (processor, "intensity", 0.7f);
+    prepare (processor, rate, blockSize);
+    SineRun run (processor, rate, blockSize);
+    run.runBlocks (2);
+
+    EXPECT_FLOAT_EQ (processor.liveIntensity.load(), 0.7f);
+    EXPECT_FALSE (processor.autoRampDriving.load());
+}
+
+TEST_F (AudioCallback, MonoInputIsCopiedToBothOutputs)
+{
+    ASSERT_TRUE (processor.setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::stereo() } }));
+    prepare (processor, rate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize), input (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int i = 0; i < blockSize; ++i)
+    {
+        buffer.setSample (0, i, 0.3f * std::sin (0.05f * (float) i));
+        buffer.setSample (1, i, 0.9f);  // whatever the host left in the unused channel
+    }
+
+    input.makeCopyOf (buffer);
+    processor.processBlock (buffer, midi);
+
+    // At intensity 0 the engine gives back what it is given: the mono input on both sides.
+    EXPECT_EQ (maxDifference (buffer, input, 0, 0), 0.0f);
+    EXPECT_EQ (maxDifference (buffer, input, 1, 0), 0.0f);
+}
+
+TEST_F (AudioCallback, PeaksAreHeldUntilTakenPerChannel)
+{
+    prepare (processor, rate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    const auto runLevels = [&] (float left, float right)
+    {
+        buffer.clear();
+        buffer.setSample (0, 10, left);
+        buffer.setSample (1, 20, -right);
+        processor.processBlock (buffer, midi);
+    };
+
+    runLevels (0.5f, 0.25f);
+    runLevels (0.125f, 0.75f);
+
+    struct Case { int channel; float expected; };
+    const std::vector<Case> cases { { 5, 0.75f }, { 1, 0.0f }, { -1, 0.5f }, { 0, 0.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.channel);
+        EXPECT_FLOAT_EQ (processor.getAndResetPeak (c.channel), c.expected);
+    }
+}
+
+//==============================================================================
+TEST_F (AudioCallback, OnlyTheNewestQueuedSoundPlays)
+{
+    auto run = startSounding (processor, 4);
+
+    processor.pushPresetMacros (makeGainSound (-11.0f));
+    processor.pushPresetMacros (makeGainSound (-9.0f));
+    processor.pushPresetMacros (makeGainSound (-6.0f));
+    processor.pushPresetMacros (makeGainSound (-3.0f));  // the queue holds three: dropped
+
+    EXPECT_NEAR (run.runBlocks (20), -6.0, 0.3);
+}
+
+TEST_F (AudioCallback, AFactoryChangeAndAUserSoundInOneBlockEndWithTheUserSound)
+{
+    auto run = startSounding (processor, 4);
+
+    processor.setPresetParameter (5);
+    processor.pushPresetMacros (makeGainSound (-9.0f));
+
+    EXPECT_NEAR (run.runBlocks (20), -9.0, 0.3);
+    EXPECT_NEAR (run.runBlocks (20), -9.0, 0.3);
+}
+
+TEST_F (AudioCallback, AUserPresetLoadedRightAfterASelectionKeepsPlaying)
+{
+    // The selection leaves the dirty flag set; were it kept past the block that loads the
+    // factory preset, the next block would reload the factory sound over the user preset.
+    auto run = startSounding (processor, 4);
+
+    processor.selectPreset (3);
+    processor.loadUserPreset (makeUserPreset ("Mine", -6.0f));
+
+    EXPECT_NEAR (run.runBlocks (20), -6.0, 0.3);
+    EXPECT_TRUE (processor.isUserPresetActive());
+    EXPECT_EQ (processor.getCurrentPresetName(), "Mine");
+    EXPECT_EQ (processor.getCurrentPresetIndex(), 3);
+}
+
+TEST_F (AudioCallback, PrepareToPlayDropsQueuedSoundsForTheActivePreset)
+{
+    setParameter (processor, "intensity", 1.0f);
+    prepare (processor, rate, blockSize);
+    processor.loadUserPreset (makeUserPreset ("Active", -12.0f));
+    processor.pushPresetMacros (makeGainSound (-3.0f));
+
+    prepare (processor, rate, blockSize);
+    SineRun run (processor, rate, blockSize);
+    EXPECT_NEAR (run.runBlocks (20), -12.0, 0.3);
+}
+
+TEST_F (AudioCallback, ProcessBlockAllocatesNothingAtAnyBlockSize)
+{
+    setParameter (processor, "autoRamp", 1.0f);
+    setParameter (processor, "rampBars", 0.0f);
+    playFrom (0.0);
+    prepare (processor, rate, 4096);
+
+    juce::MidiBuffer midi;
+    int presetIndex = 0;
+
+    for (const int size : { 0, 1, 2, 31, 32, 33, 100, 511, 512, 513, 1024, 4096 })
+    {
+        SCOPED_TRACE (size);
+        juce::AudioBuffer<float> buffer (2, size);
+
+        for (int pass = 0; pass < 40; ++pass)
+        {
+            for (int i = 0; i < size; ++i)
+                for (int c = 0; c < 2; ++c)
+                    buffer.setSample (c, i, 0.2f * std::sin (0.01f * (float) (pass * size + i)));
+
+            // Hand-overs and a ramp that ends inside blocks, all inside the guarded calls.
+            if (pass % 10 == 0)
+                processor.setPresetParameter (++presetIndex % 20);
+            if (pass % 10 == 5)
+                processor.pushPresetMacros (makeGainSound (-6.0f));
+
+            EXPECT_EQ (countAllocations ([&] { processor.processBlock (buffer, midi); }), 0u);
+            playHead.advance (size, rate);
+        }
+    }
+}
+} // namespace

@@ -1,0 +1,270 @@
+#include "processor/tests/ProcessorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+using namespace quorvel::test;
+
+namespace
+{
+juce::MemoryBlock saveState (HalvexAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+void restoreState (HalvexAudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
+{
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
+
+juce::MemoryBlock blockOf (const juce::XmlElement& xml)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (xml, block);
+    return block;
+}
+
+/** A state block around any text: magic number, length, the text and a zero byte. */
+juce::MemoryBlock rawBlock (const char* text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) std::strlen (text));
+    out.write (text, std::strlen (text));
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+juce::XmlElement* paramElement (juce::XmlElement& root, const juce::String& id)
+{
+    return root.getChildByAttribute ("id", id);
+}
+
+/** Every parameter holds a finite value inside its range. */
+void expectParametersInRange (HalvexAudioProcessor& processor)
+{
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        const float raw = parameterValue (processor, ranged->getParameterID());
+        const auto& range = ranged->getNormalisableRange();
+        EXPECT_TRUE (std::isfinite (raw) && raw >= range.start && raw <= range.end)
+            << ranged->getParameterID() << " holds " << raw;
+        EXPECT_TRUE (std::isfinite (parameter->getValue())) << ranged->getParameterID();
+    }
+}
+
+//==============================================================================
+TEST (State, AFactoryPresetRoundTripsByName)
+{
+    HalvexAudioProcessor saved;
+    saved.selectPreset (5);
+    setParameter (saved, "intensity", 0.25f);
+
+    const auto block = saveState (saved);
+    const auto xml = xmlOf (block);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("HalvexState"));
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), saved.factoryPresets[5].name);
+    EXPECT_FALSE (xml->hasAttribute ("userPreset"));
+    EXPECT_EQ (xml->getNumChildElements(), 16);
+
+    HalvexAudioProcessor restored;
+    restored.loadUserPreset (makeUserPreset ("Mine", -6.0f));
+    restoreState (restored, block);
+    EXPECT_EQ (restored.getCurrentPresetIndex(), 5);
+    EXPECT_FALSE (restored.isUserPresetActive());
+    EXPECT_FLOAT_EQ (parameterValue (restored, "intensity"), 0.25f);
+
+    // Saving the restored instance again gives the same bytes.
+    EXPECT_EQ (saveState (restored), block);
+}
+
+TEST (State, AStoredNameWinsOverTheStoredIndex)
+{
+    HalvexAudioProcessor source;
+    const auto presetNames = [&] (int i) { return source.factoryPresets[(size_t) i].name; };
+
+    struct Case { const char* name; juce::String presetName; int storedIndex; int expected; int gestures; };
+    const std::vector<Case> cases {
+        { "name of preset 7", presetNames (7), 2, 7, 1 },
+        { "upper case", presetNames (7).toUpperCase(), 2, 7, 1 },
+        { "lower case", presetNames (7).toLowerCase(), 2, 7, 1 },
+        { "unknown name", "No Such Preset", 4, 4, 0 },
+        { "empty name", "", 4, 4, 0 },
+        { "name and index agree", presetNames (3), 3, 3, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto xml = xmlOf (saveState (source));
+        xml->setAttribute ("presetName", c.presetName);
+        paramElement (*xml, "preset")->setAttribute ("value", c.storedIndex);
+
+        HalvexAudioProcessor restored;
+        GestureCounter gestures (restored);
+        restoreState (restored, blockOf (*xml));
+        EXPECT_EQ (restored.getCurrentPresetIndex(), c.expected);
+        EXPECT_EQ (gestures.of ("preset"), c.gestures);
+    }
+}
+
+TEST (State, AnActiveUserPresetComesBackWithTheStoredAmounts)
+{
+    HalvexAudioProcessor saved;
+    saved.selectPreset (6);
+    saved.loadUserPreset (makeUserPreset ("Night Rise", -12.0f, 0.5f));
+    setParameter (saved, "amt_delay", 1.2f);
+
+    const auto block = saveState (saved);
+    const auto xml = xmlOf (block);
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), saved.factoryPresets[6].name);
+    EXPECT_TRUE (xml->getStringAttribute ("userPreset").contains ("Night Rise"));
+
+    HalvexAudioProcessor restored;
+    restoreState (restored, block);
+    EXPECT_TRUE (restored.isUserPresetActive());
+    EXPECT_EQ (restored.getCurrentPresetName(), "Night Rise");
+    EXPECT_EQ (restored.getCurrentPresetGenre(), "Techno");
+    EXPECT_EQ (restored.getCurrentPresetIndex(), 6);
+    EXPECT_FLOAT_EQ (parameterValue (restored, "amt_delay"), 1.2f);
+    EXPECT_FLOAT_EQ (parameterValue (restored, "amt_filter"), 0.5f);
+    EXPECT_EQ (saveState (restored), block);
+
+    // The engine plays the user preset's sound after the next audio set-up.
+    setParameter (restored, "intensity", 1.0f);
+    prepare (restored, testRate, testBlockSize);
+    SineRun run (restored, testRate, testBlockSize);
+    EXPECT_NEAR (run.runBlocks (10), -12.0, 0.3);
+}
+
+TEST (State, AUserPresetThatDoesNotParseFallsBackToTheFactorySound)
+{
+    HalvexAudioProcessor saved;
+    saved.selectPreset (1);
+    saved.loadUserPreset (makeUserPreset ("Broken", -12.0f));
+    setParameter (saved, "intensity", 0.6f);
+
+    auto xml = xmlOf (saveState (saved));
+    xml->setAttribute ("userPreset", "{ this is not JSON");
+
+    HalvexAudioProcessor restored;
+    auto run = startSounding (restored, 10);
+    restored.loadUserPreset (makeUserPreset ("Before", -12.0f));
+    EXPECT_NEAR (run.runBlocks (10), -12.0, 0.3);
+
+    restoreState (restored, blockOf (*xml));
+    EXPECT_FALSE (restored.isUserPresetActive());
+    EXPECT_EQ (restored.getCurrentPresetIndex(), 1);
+    EXPECT_FLOAT_EQ (parameterValue (restored, "intensity"), 0.6f);
+
+    // The dirty flag reloads the factory sound although the index did not change.
+    setParameter (restored, "intensity", 1.0f);
+    EXPECT_GT (run.runBlocks (20), -6.0);
+}
+
+//==============================================================================
+TEST (State, MalformedBlocksNeverLeaveAnythingBroken)
+{
+    HalvexAudioProcessor source;
+    source.selectPreset (3);
+    setParameter (source, "intensity", 0.8f);
+    const auto good = saveState (source);
+
+    const auto withBytes = [&] (std::function<void (juce::MemoryBlock&)> change)
+    {
+        auto block = good;
+        change (block);
+        return block;
+    };
+
+    const auto withXml = [&] (std::function<void (juce::XmlElement&)> change)
+    {
+        auto xml = xmlOf (good);
+        change (*xml);
+        return blockOf (*xml);
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock block;
+        bool restores;        // the block counts as a state; else nothing changes
+        int expectedPreset;   // after restoring
+    };
+
+    const std::vector<Case> cases {
+        { "empty", {}, false, 0 },
+        { "8 bytes", withBytes ([] (auto& b) { b.setSize (8); }), false, 0 },
+        { "4 bytes", withBytes ([] (auto& b) { b.setSize (4); }), false, 0 },
+        { "wrong magic", withBytes ([] (auto& b) { static_cast<char*> (b.getData())[0] ^= 0x55; }), false, 0 },
+        { "length 0", withBytes ([] (auto& b) { b.copyFrom ("\0\0\0\0", 4, 4); }), false, 0 },
+        { "negative length", withBytes ([] (auto& b) { b.copyFrom ("\xff\xff\xff\xff", 4, 4); }), false, 0 },
+        { "text cut in the middle", withBytes ([] (auto& b) { b.setSize (b.getSize() / 2); }), false, 0 },
+        { "not XML", rawBlock ("{ \"HalvexState\": 1 }"), false, 0 },
+        { "XML that breaks off", rawBlock ("<HalvexState presetName=\"x\"><PARAM id="), false, 0 },
+        { "another root tag", withXml ([] (auto& x) { x.setTagName ("OtherState"); }), false, 0 },
+        { "length beyond the block", withBytes ([] (auto& b) { b.copyFrom ("\x00\x00\x10\x00", 4, 4); }), true, 3 },
+        { "root tag in lower case", withXml ([] (auto& x) { x.setTagName ("halvexstate"); }), true, 3 },
+        { "NaN intensity", withXml ([] (auto& x) { paramElement (x, "intensity")->setAttribute ("value", "nan"); }), true, 3 },
+        { "infinite amount", withXml ([] (auto& x) { paramElement (x, "amt_eq")->setAttribute ("value", "-inf"); }), true, 3 },
+        { "NaN preset index, no name", withXml ([] (auto& x) { x.removeAttribute ("presetName"); paramElement (x, "preset")->setAttribute ("value", "nan"); }), true, 0 },
+        { "preset index far out of range, no name", withXml ([] (auto& x) { x.removeAttribute ("presetName"); paramElement (x, "preset")->setAttribute ("value", 1.0e9); }), true, -1 },
+        { "amount beyond its range", withXml ([] (auto& x) { paramElement (x, "amt_pitch")->setAttribute ("value", 7.5); }), true, 3 },
+        { "value that is not a number", withXml ([] (auto& x) { paramElement (x, "rampBars")->setAttribute ("value", "many"); }), true, 3 },
+        { "no parameters at all", withXml ([] (auto& x) { x.deleteAllChildElements(); }), true, 3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        HalvexAudioProcessor restored;
+        restored.loadUserPreset (makeUserPreset ("Kept", -6.0f, 0.7f));
+        setParameter (restored, "intensity", 0.3f);
+
+        restoreState (restored, c.block);
+        expectParametersInRange (restored);
+
+        if (c.restores)
+        {
+            const int expected = c.expectedPreset < 0 ? (int) restored.factoryPresets.size() - 1 : c.expectedPreset;
+            EXPECT_EQ (restored.getCurrentPresetIndex(), expected);
+            EXPECT_FALSE (restored.isUserPresetActive());
+        }
+        else
+        {
+            EXPECT_EQ (restored.getCurrentPresetIndex(), 0);
+            EXPECT_TRUE (restored.isUserPresetActive());
+            EXPECT_FLOAT_EQ (parameterValue (restored, "intensity"), 0.3f);
+            EXPECT_FLOAT_EQ (parameterValue (restored, "amt_filter"), 0.7f);
+        }
+    }
+}
+
+TEST (State, NonFiniteValuesTakeTheParameterDefault)
+{
+    HalvexAudioProcessor source;
+    setParameter (source, "amt_noise", 0.2f);
+    setParameter (source, "intensity", 0.9f);
+    auto xml = xmlOf (saveState (source));
+    paramElement (*xml, "amt_noise")->setAttribute ("value", "nan");
+    paramElement (*xml, "intensity")->setAttribute ("value", "inf");
+
+    HalvexAudioProcessor restored;
+    setParameter (restored, "amt_noise", 0.5f);
+    restoreState (restored, blockOf (*xml));
+    EXPECT_FLOAT_EQ (parameterValue (restored, "amt_noise"), 1.0f);
+    EXPECT_FLOAT_EQ (parameterValue (restored, "intensity"), 0.0f);
+}
+} // namespace

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "engine/RiserEngine.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel::test
+{
+/** A macro that holds one value at every intensity. */
+inline MacroCurve constantMacro (float value)
+{
+    return { value, value, MacroShape::Linear, 0.0f, 1.0f, 0.0f };
+}
+
+/** A sound that changes nothing audible at any intensity: cut-off at its floor, flat shelves, no
+    sends, unity width and gain, and noise, stutter, drive and pitch off. Tests switch on the one
+    effect they look at. */
+inline PresetSound makeNeutralSound()
+{
+    PresetSound sound;
+    sound[MacroSlot::hpCutoff] = constantMacro (10.0f);
+    sound[MacroSlot::hpResonance] = constantMacro (0.707f);
+    sound[MacroSlot::stereoWidth] = constantMacro (1.0f);
+    sound.hpSlope = false;
+    sound.pingPong = 0.0f;
+    return sound;
+}
+
+/** The built-in sound with all nine effects switched on: noise, stutter, drive and pitch too, the
+    24 dB slope and a width above 1.25 at full intensity. */
+inline PresetSound makeAllEffectsSound()
+{
+    PresetSound sound = makeDefaultSound();
+    sound[MacroSlot::noiseLevel] = { 0.0f, 0.3f, MacroShape::Exponential, 0.2f, 1.0f, 3.0f };
+    sound[MacroSlot::stutterDepth] = { 0.0f, 0.8f, MacroShape::Linear, 0.5f, 1.0f, 0.0f };
+    sound[MacroSlot::stutterRate] = { 0.0f, 3.0f, MacroShape::Linear, 0.0f, 1.0f, 0.0f };
+    sound[MacroSlot::driveAmount] = { 0.0f, 0.8f, MacroShape::SCurve, 0.0f, 1.0f, 0.0f };
+    sound[MacroSlot::pitchSemis] = { 0.0f, 7.0f, MacroShape::Logarithmic, 0.3f, 1.0f, 0.0f };
+    sound[MacroSlot::stereoWidth] = { 1.0f, 1.8f, MacroShape::SCurve, 0.0f, 1.0f, 0.0f };
+    sound.hpSlope = true;
+    return sound;
+}
+
+/** Fills every channel of the buffer with the same sine, starting at phase 0 at sample 0. */
+inline void fillSine (juce::AudioBuffer<float>& buffer, double frequency, double sampleRate,
+                      float amplitude)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (c, i, amplitude * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi
+                                                                              * frequency * i / sampleRate)));
+}
+
+/** Calls render once per block of at most blockSize samples with a buffer that refers to that part
+    of the given buffer (no copy, no allocation), as a host would call an audio callback. */
+template <typename Render>
+void forEachBlock (juce::AudioBuffer<float>& buffer, int blockSize, Render&& render)
+{
+    for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+    {
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(),
+                                        start, std::min (blockSize, buffer.getNumSamples() - start));
+        render (block);
+    }
+}
+
+/** Renders the buffer in place through the engine, in blocks of blockSize samples. */
+inline void renderThroughEngine (RiserEngine& engine, juce::AudioBuffer<float>& buffer, int blockSize = 512)
+{
+    forEachBlock (buffer, blockSize, [&engine] (juce::AudioBuffer<float>& block)
+    {
+        engine.process (block.getArrayOfWritePointers(), block.getNumChannels(), block.getNumSamples());
+    });
+}
+
+/** True when every sample of every channel is a finite number. */
+inline bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        const float* data = buffer.getReadPointer (c);
+
+        if (! std::all_of (data, data + buffer.getNumSamples(), [] (float x) { return std::isfinite (x); }))
+            return false;
+    }
+
+    return true;
+}
+} // namespace quorvel::test
