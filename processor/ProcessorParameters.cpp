@@ -1,5 +1,6 @@
 #include "processor/HalvexAudioProcessor.h"
 
+#include "editor/HalvexAudioProcessorEditor.h"
 #include "presets/FactoryPresets.h"
 #include "presets/UserPresets.h"
 
@@ -170,7 +171,7 @@ bool HalvexAudioProcessor::hasEditor() const                 { return true; }
 
 juce::AudioProcessorEditor* HalvexAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new HalvexAudioProcessorEditor (*this);
 }
 
 bool HalvexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

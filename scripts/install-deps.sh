@@ -9,7 +9,7 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
     libgtest-dev libbenchmark-dev
-    fonts-dejavu-core xvfb
+    fonts-dejavu-core xvfb imagemagick x11-utils
 )
 # Callers may ask for more, e.g. the fuzz build's clang.
 packages+=("$@")

@@ -5,13 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=build/tsan
-sanitize="-fsanitize=thread"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUORVEL_LOG_ASSERTIONS=ON -DQUORVEL_BUILD_BENCHMARKS=OFF \
-    -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
-    -DCMAKE_EXE_LINKER_FLAGS="$sanitize" -DCMAKE_SHARED_LINKER_FLAGS="$sanitize"
-cmake --build "$build" --target quorvel_processor_tests
+bash scripts/sanitizer-build.sh tsan "-fsanitize=thread" quorvel_processor_tests
 
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" \
-    "$build/processor/quorvel_processor_tests" --gtest_filter='*UnderSanitizers*'
+    build/tsan/processor/quorvel_processor_tests --gtest_filter='*UnderSanitizers*'

@@ -1,0 +1,82 @@
+#pragma once
+
+/*  For tests that open real windows, menus and dialogs: they need an X server (scripts/test.sh
+    starts Xvfb when there is no DISPLAY) and pump JUCE's message queue themselves. */
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <dlfcn.h>
+#include <cstdlib>
+
+namespace juce
+{
+// The message loop's single step on Linux (juce_linux_Messaging.cpp). JUCE offers
+// runDispatchLoopUntil only with modal loops enabled, which the plug-in does not build with.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace testgui
+{
+
+inline bool hasDisplay()
+{
+    const char* display = std::getenv ("DISPLAY");
+    return display != nullptr && *display != 0;
+}
+
+/** Connects JUCE to the X server, then replaces its X error handler by one that ignores every
+    error: a window torn down while the server still sends events for it must not end the run.
+    libX11 is the one JUCE loaded itself. */
+inline void ignoreXErrors()
+{
+    juce::Desktop::getInstance().getDisplays();
+
+    using ErrorHandler = int (*) (void*, void*);
+    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+
+    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
+        if (auto* set = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
+            set ([] (void*, void*) { return 0; });
+}
+
+/** Runs JUCE's message loop for about the given time. */
+inline void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (2);
+}
+
+/** Runs the message loop until done() holds or the time runs out; returns done(). */
+template <typename Predicate>
+bool pumpUntil (Predicate done, int timeoutMilliseconds = 3000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (2);
+
+    return done();
+}
+
+/** The top-level windows of a type currently on the desktop. */
+template <typename WindowType>
+juce::Array<WindowType*> desktopWindows()
+{
+    juce::Array<WindowType*> found;
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* w = dynamic_cast<WindowType*> (desktop.getComponent (i)))
+            found.add (w);
+
+    return found;
+}
+
+} // namespace testgui
+
+#define QUORVEL_REQUIRE_DISPLAY() \
+    if (! testgui::hasDisplay()) GTEST_SKIP() << "needs an X server (scripts/test.sh starts Xvfb)"
