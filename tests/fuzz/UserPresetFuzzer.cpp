@@ -6,7 +6,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (size));
+    // Files reach the readers as the preset store reads them: through createStringFromData.
+    const auto text = juce::String::createStringFromData (data, static_cast<int> (size));
 
     UserPreset preset;
     if (parseUserPreset (text, preset))
