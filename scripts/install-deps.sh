@@ -11,6 +11,8 @@ packages=(
     libgtest-dev libbenchmark-dev
     fonts-dejavu-core xvfb imagemagick x11-utils
 )
+# Callers may ask for more, e.g. the fuzz build's clang.
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
