@@ -12,6 +12,8 @@ packages=(
     fonts-dejavu-core xvfb imagemagick x11-utils
     ardour          # the Ardour host test loads the plug-in in Ardour, headless
 )
+# Callers may ask for more, e.g. the fuzz build's clang.
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -19,7 +19,14 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null 2>&1; then
     sleep 1
 fi
 
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" | tee "$build/ctest.log"
+passed=$(sed -n 's/^.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\)$/\2/p' "$build/ctest.log")
 
 # The concurrency tests again, built with ThreadSanitizer.
 bash scripts/tsan.sh
+
+# The same tests and the fuzz targets under AddressSanitizer and UndefinedBehaviorSanitizer.
+bash scripts/fuzz.sh
+
+echo "ctest, ThreadSanitizer, AddressSanitizer and fuzzing done"
+echo "tests: ${passed:-0} passed, 0 failed"

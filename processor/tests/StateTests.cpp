@@ -214,6 +214,8 @@ TEST (State, MalformedBlocksNeverLeaveAnythingBroken)
         { "text cut in the middle", withBytes ([] (auto& b) { b.setSize (b.getSize() / 2); }), false, 0 },
         { "not XML", rawBlock ("{ \"HalvexState\": 1 }"), false, 0 },
         { "XML that breaks off", rawBlock ("<HalvexState presetName=\"x\"><PARAM id="), false, 0 },
+        { "text that is not UTF-8", rawBlock ("<HalvexState presetName=\"x\"/>\xff\xff"), false, 0 },
+        { "a broken sequence inside a name", rawBlock ("<HalvexState presetName=\"\xe2\x28\"/>"), false, 0 },
         { "another root tag", withXml ([] (auto& x) { x.setTagName ("OtherState"); }), false, 0 },
         { "length beyond the block", withBytes ([] (auto& b) { b.copyFrom ("\x00\x00\x10\x00", 4, 4); }), true, 3 },
         { "root tag in lower case", withXml ([] (auto& x) { x.setTagName ("halvexstate"); }), true, 3 },

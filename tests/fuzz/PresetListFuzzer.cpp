@@ -1,0 +1,32 @@
+// Any text as a presets document: the reader must not crash or hang; on success every preset is
+// playable, on failure the list is empty and the reason is given.
+
+#include "tests/fuzz/FuzzChecks.h"
+#include "presets/FactoryPresets.h"
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    // Files reach the readers as the preset store reads them: through createStringFromData.
+    const auto text = juce::String::createStringFromData (data, static_cast<int> (size));
+
+    std::vector<Preset> presets;
+    juce::String error;
+
+    if (parsePresetList (text, presets, error))
+    {
+        quorvel::fuzz::expect (! presets.empty(), "a successful read gives presets");
+
+        for (const auto& preset : presets)
+        {
+            quorvel::fuzz::checkSound (preset.sound);
+            quorvel::fuzz::checkGenre (preset.genre);
+        }
+    }
+    else
+    {
+        quorvel::fuzz::expect (presets.empty(), "a failed read leaves the list empty");
+        quorvel::fuzz::expect (error.isNotEmpty(), "a failed read says why");
+    }
+
+    return 0;
+}

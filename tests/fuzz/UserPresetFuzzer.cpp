@@ -1,0 +1,26 @@
+// Any text as a user preset document: the reader must not crash or hang, and whatever it accepts
+// must be a playable preset.
+
+#include "tests/fuzz/FuzzChecks.h"
+#include "presets/UserPresets.h"
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    // Files reach the readers as the preset store reads them: through createStringFromData.
+    const auto text = juce::String::createStringFromData (data, static_cast<int> (size));
+
+    UserPreset preset;
+    if (parseUserPreset (text, preset))
+    {
+        quorvel::fuzz::checkSound (preset.sound);
+        quorvel::fuzz::checkAmounts (preset.amounts);
+        quorvel::fuzz::checkGenre (preset.genre);
+
+        // What the writer makes of a read preset reads back the same.
+        UserPreset again;
+        quorvel::fuzz::expect (parseUserPreset (serialiseUserPreset (preset), again), "a written preset reads back");
+        quorvel::fuzz::expect (again.amounts.values == preset.amounts.values, "amounts survive a round trip");
+    }
+
+    return 0;
+}
