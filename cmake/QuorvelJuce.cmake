@@ -65,6 +65,13 @@ else()
 endif()
 
 target_compile_definitions(Quorvel PUBLIC ${QUORVEL_JUCE_DEFINITIONS})
+# Test builds also compile JUCE's VST3 hosting into the shared code, so the console host test can
+# load the built bundle as a DAW does. JUCE's VST3 wrapper allows a plug-in that also hosts: it
+# then takes only the SDK's headers and leaves the SDK's sources to the hosting code. Shipped
+# builds leave hosting off.
+if(QUORVEL_BUILD_TESTS)
+    target_compile_definitions(Quorvel PUBLIC JUCE_PLUGINHOST_VST3=1)
+endif()
 target_include_directories(Quorvel PUBLIC "${PROJECT_SOURCE_DIR}")
 target_link_libraries(Quorvel
     PRIVATE

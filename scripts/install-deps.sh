@@ -10,6 +10,7 @@ packages=(
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
     libgtest-dev libbenchmark-dev
     fonts-dejavu-core xvfb imagemagick x11-utils
+    ardour          # the Ardour host test loads the plug-in in Ardour, headless
 )
 # Callers may ask for more, e.g. the fuzz build's clang.
 packages+=("$@")

@@ -1,0 +1,408 @@
+// A small console host: loads the built VST3 bundle through JUCE's VST3 hosting, as a DAW would,
+// and checks what a host sees of Quorvel: its description, parameters, programs, audio and state.
+
+#include "engine/PresetRecords.h"
+#include "presets/FactoryPresets.h"
+#include "processor/HalvexAudioProcessor.h"
+#include "tests/support/FakePlayHead.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+juce::File bundle()
+{
+    return juce::File (QUORVEL_VST3_BUNDLE);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate, int blockSize)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, bundle().getFullPathName());
+
+    if (types.isEmpty())
+    {
+        ADD_FAILURE() << "no plug-in found in " << bundle().getFullPathName();
+        return {};
+    }
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*types.getFirst(), sampleRate, blockSize, error);
+    EXPECT_NE (instance, nullptr) << error;
+    return instance;
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, const juce::String& name)
+{
+    for (auto* parameter : processor.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+
+    ADD_FAILURE() << "no parameter named " << name;
+    return nullptr;
+}
+
+/** Sets a parameter as a host or an editor does: one change gesture, the value normalised. */
+void setParameter (juce::AudioProcessor& processor, const juce::String& name, float normalised)
+{
+    if (auto* parameter = findParameter (processor, name))
+    {
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (normalised);
+        parameter->endChangeGesture();
+    }
+}
+
+/** A stereo test signal: two sines a fifth apart plus a little noise, the same for the same
+    start sample, so a signal can be cut into consecutive pieces. */
+juce::AudioBuffer<float> makeSignal (double sampleRate, int numSamples, juce::int64 startSample)
+{
+    juce::AudioBuffer<float> signal (2, numSamples);
+    juce::Random random (startSample + 1);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto t = static_cast<double> (startSample + i) / sampleRate;
+        const auto left = 0.3 * std::sin (juce::MathConstants<double>::twoPi * 220.0 * t);
+        const auto right = 0.3 * std::sin (juce::MathConstants<double>::twoPi * 330.0 * t);
+        signal.setSample (0, i, static_cast<float> (left) + 0.05f * (random.nextFloat() - 0.5f));
+        signal.setSample (1, i, static_cast<float> (right) + 0.05f * (random.nextFloat() - 0.5f));
+    }
+
+    return signal;
+}
+
+/** Runs the signal through the processor in blocks of blockSize (the last one may be shorter). */
+juce::AudioBuffer<float> process (juce::AudioProcessor& processor, const juce::AudioBuffer<float>& input, int blockSize)
+{
+    juce::AudioBuffer<float> output (input);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < output.getNumSamples(); start += blockSize)
+    {
+        const auto length = juce::jmin (blockSize, output.getNumSamples() - start);
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(), start, length);
+        processor.processBlock (block, midi);
+    }
+
+    return output;
+}
+
+bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (ch, i)))
+                return false;
+
+    return true;
+}
+
+double energy (const juce::AudioBuffer<float>& buffer)
+{
+    double sum = 0.0;
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            sum += static_cast<double> (buffer.getSample (ch, i)) * buffer.getSample (ch, i);
+
+    return sum;
+}
+
+juce::AudioBuffer<float> difference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    juce::AudioBuffer<float> result (a);
+
+    for (int ch = 0; ch < result.getNumChannels(); ++ch)
+        result.addFrom (ch, 0, b, ch, 0, result.getNumSamples(), -1.0f);
+
+    return result;
+}
+
+/** The number of samples at the end where output equals input exactly on every channel. */
+int identicalTail (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output)
+{
+    for (int i = output.getNumSamples(); --i >= 0;)
+        for (int ch = 0; ch < output.getNumChannels(); ++ch)
+            if (output.getSample (ch, i) != input.getSample (ch, i))
+                return output.getNumSamples() - 1 - i;
+
+    return output.getNumSamples();
+}
+} // namespace
+
+TEST (Vst3Host, DescribesItselfAsTheQuorvelEffect)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, bundle().getFullPathName());
+
+    ASSERT_EQ (types.size(), 1);
+    const auto& description = *types.getFirst();
+    EXPECT_EQ (description.name, "Quorvel");
+    EXPECT_EQ (description.manufacturerName, "Dravok");
+    EXPECT_EQ (description.version, "1.2.0");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+}
+
+TEST (Vst3Host, OffersTheSixteenParametersWithTheirDefaultsAndAutomation)
+{
+    auto plugin = loadPlugin (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+
+    struct Expected
+    {
+        const char* name;
+        float defaultValue; // normalised
+        bool automatable;
+        const char* label;
+        const char* text; // at the default
+    };
+
+    constexpr float amountDefault = 1.0f / 1.5f;
+
+    const Expected expected[] = {
+        { "Intensity", 0.0f, true, "%", "0" },
+        { "Preset", 0.0f, true, "", "Classic Lift" },
+        { "Let Tails Ring", 0.0f, true, "", "Off" },
+        { "Auto Ramp", 0.0f, true, "", "Off" },
+        { "Volume Ride", 1.0f, false, "", "On" },
+        { "Ramp Length", 1.0f / 3.0f, false, "", "8 bars" },
+        { "Ramp Curve", 0.0f, false, "", "Linear" },
+        { "Filter Amount", amountDefault, false, "", "100%" },
+        { "EQ Amount", amountDefault, false, "", "100%" },
+        { "Delay Amount", amountDefault, false, "", "100%" },
+        { "Reverb Amount", amountDefault, false, "", "100%" },
+        { "Width Amount", amountDefault, false, "", "100%" },
+        { "Noise Amount", amountDefault, false, "", "100%" },
+        { "Stutter Amount", amountDefault, false, "", "100%" },
+        { "Drive Amount", amountDefault, false, "", "100%" },
+        { "Pitch Amount", amountDefault, false, "", "100%" },
+    };
+
+    const auto& parameters = plugin->getParameters();
+    juce::StringArray names;
+    for (auto* p : parameters)
+        names.add (p->getName (100));
+
+    SCOPED_TRACE (("host sees: " + names.joinIntoString (", ")).toStdString());
+    ASSERT_GE (parameters.size(), 16);
+
+    for (int i = 0; i < 16; ++i)
+    {
+        const auto& e = expected[i];
+        auto* parameter = parameters[i];
+        SCOPED_TRACE (e.name);
+        EXPECT_EQ (parameter->getName (100), e.name);
+        EXPECT_NEAR (parameter->getDefaultValue(), e.defaultValue, 1.0e-4f);
+        EXPECT_NEAR (parameter->getValue(), e.defaultValue, 1.0e-4f);
+        EXPECT_EQ (parameter->isAutomatable(), e.automatable);
+        EXPECT_EQ (parameter->getLabel(), e.label);
+        EXPECT_EQ (parameter->getText (parameter->getValue(), 100), e.text);
+    }
+
+    // JUCE 7's VST3 wrapper adds its own bypass switch (the plug-in has none) and, for more than
+    // one program, a program-change parameter; nothing else.
+    juce::StringArray extras;
+    for (int i = 16; i < parameters.size(); ++i)
+        extras.add (parameters[i]->getName (100));
+
+    EXPECT_EQ (extras.joinIntoString (", "), "Bypass, Program");
+}
+
+TEST (Vst3Host, OffersOneProgramPerFactoryPreset)
+{
+    auto plugin = loadPlugin (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+
+    const auto names = getPresetNames (loadFactoryPresets());
+    ASSERT_EQ (names.size(), 26);
+    ASSERT_EQ (plugin->getNumPrograms(), 26);
+
+    for (int i = 0; i < 26; ++i)
+        EXPECT_EQ (plugin->getProgramName (i), names[i]) << "program " << i;
+}
+
+TEST (Vst3Host, AudioStaysFiniteChangesAtFullIntensityAndPassesThroughAtZero)
+{
+    for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
+    {
+        for (int blockSize : { 1, 33, 512, 4096 })
+        {
+            SCOPED_TRACE (testing::Message() << sampleRate << " Hz, " << blockSize << " samples");
+            auto plugin = loadPlugin (sampleRate, blockSize);
+            ASSERT_NE (plugin, nullptr);
+            plugin->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+            plugin->prepareToPlay (sampleRate, blockSize);
+
+            const auto fullLength = static_cast<int> (0.5 * sampleRate);
+            const auto zeroLength = static_cast<int> (0.25 * sampleRate);
+
+            setParameter (*plugin, "Intensity", 1.0f);
+            const auto fullIn = makeSignal (sampleRate, fullLength, 0);
+            const auto fullOut = process (*plugin, fullIn, blockSize);
+            EXPECT_TRUE (allFinite (fullOut));
+            EXPECT_GT (energy (difference (fullOut, fullIn)), 0.1 * energy (fullIn)) << "full intensity should change the sound";
+
+            // Back at 0 the intensity glides down over 20 ms and the tails are cut: well before the
+            // end the input comes back unchanged, sample for sample.
+            setParameter (*plugin, "Intensity", 0.0f);
+            const auto zeroIn = makeSignal (sampleRate, zeroLength, fullLength);
+            const auto zeroOut = process (*plugin, zeroIn, blockSize);
+            EXPECT_TRUE (allFinite (zeroOut));
+            EXPECT_GE (identicalTail (zeroIn, zeroOut), static_cast<int> (0.1 * sampleRate))
+                << "intensity 0 should give the input back";
+
+            plugin->releaseResources();
+        }
+    }
+}
+
+TEST (Vst3Host, StateRestoresIntoASecondInstanceAndSavesTheSameBytes)
+{
+    auto first = loadPlugin (48000.0, 512);
+    ASSERT_NE (first, nullptr);
+
+    struct Setting
+    {
+        const char* name;
+        float value; // normalised
+    };
+
+    const Setting settings[] = {
+        { "Intensity", 0.37f },
+        { "Let Tails Ring", 1.0f },
+        { "Ramp Length", 1.0f },
+        { "Delay Amount", 0.2f },
+    };
+
+    for (const auto& setting : settings)
+        setParameter (*first, setting.name, setting.value);
+
+    first->setCurrentProgram (5);
+
+    juce::MemoryBlock saved;
+    first->getStateInformation (saved);
+
+    auto second = loadPlugin (48000.0, 512);
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+
+    // The reference is what the first instance was given, not its host-side values: JUCE's VST3
+    // host does not take back the changes a plug-in makes itself (the program change moves
+    // "Preset"), so the first instance would still show the old preset there.
+    for (auto* parameter : second->getParameters())
+    {
+        const auto name = parameter->getName (100);
+        auto expected = parameter->getDefaultValue();
+
+        for (const auto& setting : settings)
+            if (name == setting.name)
+                expected = setting.value;
+
+        if (name == "Preset" || name == "Program")
+            expected = 5.0f / 25.0f;
+
+        EXPECT_NEAR (parameter->getValue(), expected, 1.0e-6f) << name;
+    }
+
+    EXPECT_EQ (second->getCurrentProgram(), 5);
+
+    juce::MemoryBlock savedAgain;
+    second->getStateInformation (savedAgain);
+    EXPECT_EQ (savedAgain, saved);
+}
+
+TEST (Vst3Host, RestoresAStateThatHoldsAnActiveUserPreset)
+{
+    // A user sound far from the first factory preset's: full drive and a wide ping-pong.
+    UserPreset preset;
+    preset.name = "Host Rise";
+    preset.genre = "Trance";
+    preset.sound = makeDefaultSound();
+    preset.sound[MacroSlot::driveAmount] = MacroCurve (0.0f, 1.5f, MacroShape::Linear, 0.0f, 1.0f, 0.0f);
+    preset.sound.pingPong = 0.9f;
+    preset.amounts[EffectId::Reverb] = 0.25f;
+
+    // The plug-in's own state with that user preset active, as the processor writes it.
+    juce::MemoryBlock processorState;
+    {
+        HalvexAudioProcessor processor;
+        processor.loadUserPreset (preset);
+        processor.getStateInformation (processorState);
+    }
+
+    auto plugin = loadPlugin (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+
+    // A host keeps that state inside its own VST3 state record: swap it in there.
+    juce::MemoryBlock hostState;
+    plugin->getStateInformation (hostState);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+    ASSERT_NE (xml, nullptr);
+    auto* component = xml->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+    component->deleteAllTextElements();
+    component->addTextElement (processorState.toBase64Encoding());
+
+    juce::MemoryBlock withUserPreset;
+    juce::AudioProcessor::copyXmlToBinary (*xml, withUserPreset);
+    plugin->setStateInformation (withUserPreset.getData(), static_cast<int> (withUserPreset.getSize()));
+
+    auto* reverbAmount = findParameter (*plugin, "Reverb Amount");
+    ASSERT_NE (reverbAmount, nullptr);
+    EXPECT_NEAR (reverbAmount->getValue(), 0.25f / 1.5f, 1.0e-4f);
+
+    // Saved again, the plug-in still carries the user preset.
+    juce::MemoryBlock savedAgain;
+    plugin->getStateInformation (savedAgain);
+    auto again = juce::AudioProcessor::getXmlFromBinary (savedAgain.getData(), static_cast<int> (savedAgain.getSize()));
+    ASSERT_NE (again, nullptr);
+    ASSERT_NE (again->getChildByName ("IComponent"), nullptr);
+    juce::MemoryBlock componentState;
+    ASSERT_TRUE (componentState.fromBase64Encoding (again->getChildByName ("IComponent")->getAllSubText()));
+    auto pluginState = juce::AudioProcessor::getXmlFromBinary (componentState.getData(), static_cast<int> (componentState.getSize()));
+    ASSERT_NE (pluginState, nullptr);
+    EXPECT_TRUE (pluginState->getStringAttribute ("userPreset").contains ("Host Rise"));
+
+    // The host plays the user sound: the same output as the processor itself gives after
+    // restoring the block, and far from the factory sound with the same amounts. A stopped
+    // transport, as the host reports without a play head of its own.
+    const auto input = makeSignal (48000.0, 24000, 0);
+
+    const auto renderAtFullIntensity = [&input] (juce::AudioProcessor& processor)
+    {
+        processor.setPlayConfigDetails (2, 2, 48000.0, 512);
+        processor.prepareToPlay (48000.0, 512);
+        setParameter (processor, "Intensity", 1.0f);
+        return process (processor, input, 512);
+    };
+
+    quorvel::test::FakePlayHead stopped;
+    stopped.seconds = 0.0;
+
+    HalvexAudioProcessor restored;
+    restored.setPlayHead (&stopped);
+    restored.setStateInformation (processorState.getData(), static_cast<int> (processorState.getSize()));
+
+    HalvexAudioProcessor factory;
+    factory.setPlayHead (&stopped);
+    factory.setAmountParameters (preset.amounts);
+
+    const auto hostOutput = renderAtFullIntensity (*plugin);
+    const auto restoredOutput = renderAtFullIntensity (restored);
+    const auto factoryOutput = renderAtFullIntensity (factory);
+
+    EXPECT_TRUE (allFinite (hostOutput));
+    EXPECT_LT (energy (difference (hostOutput, restoredOutput)), 1.0e-9 * energy (restoredOutput))
+        << "the host should play the restored user sound";
+    EXPECT_GT (energy (difference (restoredOutput, factoryOutput)), 0.01 * energy (factoryOutput))
+        << "the user sound should differ from the factory sound";
+}
