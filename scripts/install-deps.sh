@@ -9,10 +9,9 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
     libgtest-dev libbenchmark-dev
-    fonts-dejavu-core xvfb imagemagick x11-utils
-    ardour          # the Ardour host test loads the plug-in in Ardour, headless
+    fonts-dejavu-core
 )
-# Callers may ask for more, e.g. the fuzz build's clang.
+# Callers ask for more: the tests' X server and hosts, the fuzz build's clang.
 packages+=("$@")
 
 missing=()

@@ -3,7 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+# Xvfb for windows without a display, ImageMagick and x11-utils for the standalone app's
+# screenshot, Ardour for the host test that loads the plug-in in Ardour, headless.
+bash scripts/install-deps.sh xvfb imagemagick x11-utils ardour
 
 build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_LOG_ASSERTIONS=ON
