@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/PresetRecords.h"
+#include "presets/FactoryPresets.h"
 
 #include <cmath>
 #include <cstdio>
@@ -58,12 +59,6 @@ inline void checkAmounts (const EffectAmounts& amounts)
 
 inline void checkGenre (const juce::String& genre)
 {
-    static const char* const genres[] = { "Classic", "House", "Techno", "Trance", "Dubstep", "Drum & Bass", "Future Bass" };
-
-    for (const auto* g : genres)
-        if (genre.equalsIgnoreCase (g))
-            return;
-
-    fail ("genre is one of the seven");
+    expect (getGenreNames().contains (genre, true), "genre is one of the seven");
 }
 } // namespace quorvel::fuzz

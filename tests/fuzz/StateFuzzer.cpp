@@ -3,10 +3,10 @@
 
 #include "tests/fuzz/FuzzChecks.h"
 #include "processor/HalvexAudioProcessor.h"
+#include "tests/support/ScopedTemporaryHome.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace
@@ -18,28 +18,15 @@ struct Harness
 {
     Harness()
     {
-        // The processor's constructor migrates legacy presets under the user's config folder:
-        // keep the fuzzer away from the real one.
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("quorvel-fuzz-home", {}, false);
-        home.createDirectory();
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        unsetenv ("XDG_CONFIG_HOME");
-
-        processor = std::make_unique<HalvexAudioProcessor>();
         processor->setPlayConfigDetails (2, 2, sampleRate, blockSize);
         processor->prepareToPlay (sampleRate, blockSize);
     }
 
-    ~Harness()
-    {
-        processor.reset();
-        home.deleteRecursively();
-    }
-
     juce::ScopedJuceInitialiser_GUI gui;
-    juce::File home;
-    std::unique_ptr<HalvexAudioProcessor> processor;
+    // The processor's constructor migrates legacy presets under the user's config folder: keep
+    // the fuzzer away from the real one.
+    quorvel::test::ScopedTemporaryHome home { "quorvel-fuzz-home" };
+    std::unique_ptr<HalvexAudioProcessor> processor = std::make_unique<HalvexAudioProcessor>();
     juce::AudioBuffer<float> buffer { 2, blockSize };
     juce::MidiBuffer midi;
 };

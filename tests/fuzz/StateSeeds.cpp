@@ -3,10 +3,11 @@
 
 #include "engine/PresetRecords.h"
 #include "processor/HalvexAudioProcessor.h"
+#include "tests/support/ScopedTemporaryHome.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdlib>
+#include <cstdio>
 
 namespace
 {
@@ -26,13 +27,11 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    const juce::ScopedJuceInitialiser_GUI gui;
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("quorvel-seed-home", {}, false);
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-
+    // The folder is resolved before HOME moves, so a relative or "~" path means what it says.
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const quorvel::test::ScopedTemporaryHome home { "quorvel-seed-home" };
+
     folder.createDirectory();
 
     {
@@ -54,6 +53,5 @@ int main (int argc, char** argv)
         save (processor, folder.getChildFile ("active-user-preset.state"));
     }
 
-    home.deleteRecursively();
     return 0;
 }

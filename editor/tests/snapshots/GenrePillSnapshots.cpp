@@ -6,41 +6,15 @@
 #include "editor/tests/support/ComponentImages.h"
 #include "editor/tests/support/ThemedCanvas.h"
 #include "processor/HalvexAudioProcessor.h"
-
-#include <cstdlib>
+#include "tests/support/ScopedTemporaryHome.h"
 
 namespace
 {
-
-/** Points HOME at a scratch folder while the processor exists, so the tool never reads or
-    migrates the real user's presets. */
-class ScratchHome
-{
-public:
-    ScratchHome()
-    {
-        if (const char* home = std::getenv ("HOME"))
-            previous = home;
-
-        folder.createDirectory();
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScratchHome()
-    {
-        setenv ("HOME", previous.toRawUTF8(), 1);
-        folder.deleteRecursively();
-    }
-
-private:
-    juce::String previous;
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("quorvel-snapshot-home", {}, false);
-};
-
 juce::Image pillOnCanvas (const GenreTheme& theme)
 {
-    ScratchHome home;
+    // HOME points at a scratch folder while the processor exists, so the tool never reads or
+    // migrates the real user's presets.
+    quorvel::test::ScopedTemporaryHome home { "quorvel-snapshot-home" };
     HalvexAudioProcessor processor;
 
     testgui::ThemedCanvas canvas { findTheme (theme.name) };

@@ -2,10 +2,9 @@
 
 /*  Small helpers for tests and snapshots of the assembled editor. */
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "tests/support/ScopedTemporaryHome.h"
 
-#include <cstdlib>
-#include <string>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace testgui
 {
@@ -49,30 +48,12 @@ class ScopedHome
 public:
     explicit ScopedHome (bool configIsAFile = false)
     {
-        if (const char* home = std::getenv ("HOME"))
-            previous = home;
-
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("quorvel-scratch-home", {}, false);
-        folder.createDirectory();
-
         if (configIsAFile)
-            folder.getChildFile (".config").replaceWithText ("not a folder");
-
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScopedHome()
-    {
-        setenv ("HOME", previous.c_str(), 1);
-        folder.deleteRecursively();
+            home.getFolder().getChildFile (".config").replaceWithText ("not a folder");
     }
 
 private:
-    juce::File folder;
-    std::string previous;
-
-    JUCE_DECLARE_NON_COPYABLE (ScopedHome)
+    quorvel::test::ScopedTemporaryHome home { "quorvel-scratch-home" };
 };
 
 } // namespace testgui
