@@ -1,5 +1,7 @@
 #include "presets/JsonLimits.h"
 
+#include "presets/TextDecoding.h"
+
 bool jsonNestingExceeds (const juce::String& text, int maxDepth)
 {
     int depth = 0;
@@ -102,6 +104,6 @@ bool loadTextFileWithLimit (const juce::File& file, juce::String& text)
     if (data.getSize() > (size_t) JsonLimits::maxTextBytes)
         return false;
 
-    text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
+    text = textFromBytes (data.getData(), data.getSize());
     return true;
 }

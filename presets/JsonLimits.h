@@ -30,7 +30,8 @@ bool jsonNestingExceeds (const juce::String& text, int maxDepth);
 */
 juce::Result parseJsonWithLimits (const juce::String& text, juce::var& result);
 
-/** Reads a whole file as text, decoded as juce::File::loadFileAsString does, but through a
+/** Reads a whole file as text, decoded as juce::File::loadFileAsString does (through
+    textFromBytes, so a file of only a byte-order mark reads as the empty text), but through a
     stream that stops after JsonLimits::maxTextBytes + 1 bytes, so a huge file or a device
     (a path such as /dev/zero) cannot exhaust memory or never end.
     Returns false, leaving text unchanged, when the file cannot be opened or holds more than

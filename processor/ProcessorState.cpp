@@ -2,6 +2,7 @@
 
 #include "presets/FactoryPresets.h"
 #include "presets/UserPresets.h"
+#include "processor/StateXml.h"
 
 #include <cmath>
 
@@ -29,24 +30,6 @@ namespace
             if (limited != stored || ! std::isfinite (stored))
                 child.setProperty (valueProperty, limited, nullptr);
         }
-    }
-
-    /** getXmlFromBinary, for text that is valid UTF-8 only. JUCE's XML reader trusts the text's
-        encoding: a broken multi-byte sequence at the end of a block makes it read past the text.
-        What this plug-in writes is always valid UTF-8, so anything else is refused like a block
-        with a wrong header. */
-    std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
-    {
-        if (sizeInBytes <= 8)
-            return {};
-
-        const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-        const auto* text = static_cast<const char*> (data) + 8;
-
-        if (length > 0 && ! juce::CharPointer_UTF8::isValidString (text, juce::jmin (sizeInBytes - 8, length)))
-            return {};
-
-        return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
     }
 }
 
@@ -76,7 +59,7 @@ void HalvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void HalvexAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = readStateXml (data, sizeInBytes);
+    const auto xml = readStateBlock (data, sizeInBytes);
 
     // Compared ignoring case as hasTagName does, without its assertion on a case mismatch.
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))

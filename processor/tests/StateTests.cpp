@@ -45,6 +45,23 @@ juce::MemoryBlock rawBlock (const char* text)
     return out.getMemoryBlock();
 }
 
+/** 348 bytes that kept JUCE's own XML reader busy forever: a processing instruction followed by
+    text inside an element. */
+juce::MemoryBlock juceReaderHangsOnThis()
+{
+    juce::MemoryBlock block;
+    block.loadFromHexString (
+        "564332218b0200003c3f786d6c5f6420656e636f64696e673d225554462d38223f3e203c48616c766578537461746520"
+        "7072657365744e616d653d22537562746c652054656e73696f6e223e3c5041526d656c222061792e766165744e613c3f"
+        "652222312e30222f3e3c504152414d2069643d22616d745f6571222076616c75653d22312e30225554462d38223f3e20"
+        "704375727665222076616c75653d22302e5554462d38223f3e203c48616c7665785374617465207072657365744e616d"
+        "653d22537562746c652054656e73696f6e223e3c5041526d656c222061792e766165744e613c3f652222312e30222f3e"
+        "3c504152414d2069643d22616d745f6571222076616c75653d22312e30225554462d38223f3e20704375727665222076"
+        "616c75653d22302e30222f3e3c6d745f6e6f697365222076616c75653d22312e30222f3e3c504152614d20693c2f4810"
+        "616c76657853746174653e00");
+    return block;
+}
+
 juce::XmlElement* paramElement (juce::XmlElement& root, const juce::String& id)
 {
     return root.getChildByAttribute ("id", id);
@@ -216,6 +233,9 @@ TEST (State, MalformedBlocksNeverLeaveAnythingBroken)
         { "XML that breaks off", rawBlock ("<HalvexState presetName=\"x\"><PARAM id="), false, 0 },
         { "text that is not UTF-8", rawBlock ("<HalvexState presetName=\"x\"/>\xff\xff"), false, 0 },
         { "a broken sequence inside a name", rawBlock ("<HalvexState presetName=\"\xe2\x28\"/>"), false, 0 },
+        { "a state that JUCE's XML reader never finishes", juceReaderHangsOnThis(), false, 0 },
+        { "a processing instruction, then text", rawBlock ("<HalvexState presetName=\"Acid Tension\"><?x?>b</HalvexState>"), false, 0 },
+        { "a character reference cut off at the end", rawBlock ("<HalvexState presetName=\"&#x"), false, 0 },
         { "another root tag", withXml ([] (auto& x) { x.setTagName ("OtherState"); }), false, 0 },
         { "length beyond the block", withBytes ([] (auto& b) { b.copyFrom ("\x00\x00\x10\x00", 4, 4); }), true, 3 },
         { "root tag in lower case", withXml ([] (auto& x) { x.setTagName ("halvexstate"); }), true, 3 },
