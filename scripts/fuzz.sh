@@ -1,25 +1,20 @@
 #!/usr/bin/env bash
-# The clang AddressSanitizer + UndefinedBehaviorSanitizer build (build/fuzz, everything compiled
-# with both sanitisers and libFuzzer's coverage):
+# The AddressSanitizer + UndefinedBehaviorSanitizer build (scripts/fuzz-build.sh, build/fuzz):
 #   1. the tests named "...UnderSanitizers" (the editor opened and closed while the audio thread
 #      runs; the processor's preset and state changes against the audio thread);
-#   2. each libFuzzer target for a bounded time (QUORVEL_FUZZ_SECONDS, default 60).
-# Fails on any finding; the input that caused it is left in build/fuzz/findings/. Once the fault
-# is mended, add that input to tests/fuzz/corpus/json or tests/fuzz/corpus/state as a regression
-# case.
+#   2. each libFuzzer target for a bounded time (QUORVEL_FUZZ_SECONDS, default 60), starting from
+#      its checked-in corpus (tests/fuzz/corpus/<target>) and replaying every regression input
+#      (tests/fuzz/regressions/json or state) first.
+# Fails on any finding: a crash, a sanitizer report, a leak or an input that runs longer than 10 s.
+# The input is left in build/fuzz/findings/; once the fault is mended, add it to
+# tests/fuzz/regressions/. Longer runs that grow the corpus: scripts/fuzz-campaign.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${QUORVEL_FUZZ_SECONDS:-60}"
-bash scripts/install-deps.sh clang libclang-rt-14-dev
+bash scripts/fuzz-build.sh
 
 build=build/fuzz
-fuzzers=(user_preset preset_list state)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_FUZZ=ON \
-    -DQUORVEL_LOG_ASSERTIONS=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-cmake --build "$build" --target quorvel_editor_tests quorvel_processor_tests \
-    "${fuzzers[@]/#/quorvel_fuzz_}"
-
 export ASAN_OPTIONS="detect_leaks=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:${UBSAN_OPTIONS:-}"
 
@@ -31,20 +26,22 @@ mkdir -p "$build/findings"
 status=0
 summary=""
 
-for target in "${fuzzers[@]}"; do
+for target in user_preset preset_list state; do
+    regressions=tests/fuzz/regressions/json
+    if [ "$target" = state ]; then
+        regressions=tests/fuzz/regressions/state
+    fi
+
+    # New inputs go to the first folder, a scratch copy: the checked-in corpus stays as it is.
     work="$build/corpus/$target"
     mkdir -p "$work"
-    seeds="tests/fuzz/corpus/json"
-    if [ "$target" = state ]; then
-        seeds="tests/fuzz/corpus/state"
-    fi
 
     log="$build/fuzz-$target.log"
     echo "== fuzzing $target for ${seconds}s"
-    if ! ASAN_OPTIONS="detect_leaks=0:$ASAN_OPTIONS" "$build/tests/fuzz/quorvel_fuzz_$target" \
+    if ! "$build/tests/fuzz/quorvel_fuzz_$target" \
             -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
             -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
-            "$work" "$seeds" >"$log" 2>&1; then
+            "$work" "tests/fuzz/corpus/$target" "$regressions" >"$log" 2>&1; then
         status=1
         echo "FINDING in $target:"
         tail -60 "$log"

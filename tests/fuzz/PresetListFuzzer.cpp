@@ -2,12 +2,13 @@
 // playable, on failure the list is empty and the reason is given.
 
 #include "tests/fuzz/FuzzChecks.h"
+#include "presets/TextDecoding.h"
 #include "presets/FactoryPresets.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    // Files reach the readers as the preset store reads them: through createStringFromData.
-    const auto text = juce::String::createStringFromData (data, static_cast<int> (size));
+    // Files reach the readers as the preset store reads them: through textFromBytes.
+    const auto text = textFromBytes (data, size);
 
     std::vector<Preset> presets;
     juce::String error;

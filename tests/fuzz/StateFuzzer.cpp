@@ -1,13 +1,17 @@
 // Any bytes as the plug-in state a host hands back, then one audio block: nothing may crash or
 // hang, every parameter must stay finite and inside its range, every output sample finite.
+// A block that the state reader refuses leaves every parameter as it was; one it accepts, JUCE's
+// own reader reads to the same XML, so accepted states restore as they always did.
 
 #include "tests/fuzz/FuzzChecks.h"
 #include "processor/HalvexAudioProcessor.h"
+#include "processor/StateXml.h"
 #include "tests/support/ScopedTemporaryHome.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -36,14 +40,39 @@ Harness& harness()
     static Harness h;
     return h;
 }
+
+std::vector<float> parameterValues (juce::AudioProcessor& processor)
+{
+    std::vector<float> values;
+
+    for (auto* parameter : processor.getParameters())
+        values.push_back (parameter->getValue());
+
+    return values;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& h = harness();
     auto& processor = *h.processor;
+    const auto sizeInBytes = static_cast<int> (size);
 
-    processor.setStateInformation (data, static_cast<int> (size));
+    const auto xml = readStateBlock (data, sizeInBytes);
+
+    if (xml != nullptr)
+    {
+        // Accepted text lies inside the subset that JUCE's reader handles safely.
+        const auto juces = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+        quorvel::fuzz::expect (juces != nullptr && juces->isEquivalentTo (xml.get(), false),
+                               "JUCE's reader reads an accepted state to the same XML");
+    }
+
+    const auto before = parameterValues (processor);
+    processor.setStateInformation (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("HalvexState"))
+        quorvel::fuzz::expect (parameterValues (processor) == before, "a refused state changes no parameter");
 
     for (auto* parameter : processor.getParameters())
     {

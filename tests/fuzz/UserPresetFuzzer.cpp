@@ -2,12 +2,13 @@
 // must be a playable preset.
 
 #include "tests/fuzz/FuzzChecks.h"
+#include "presets/TextDecoding.h"
 #include "presets/UserPresets.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    // Files reach the readers as the preset store reads them: through createStringFromData.
-    const auto text = juce::String::createStringFromData (data, static_cast<int> (size));
+    // Files reach the readers as the preset store reads them: through textFromBytes.
+    const auto text = textFromBytes (data, size);
 
     UserPreset preset;
     if (parseUserPreset (text, preset))
