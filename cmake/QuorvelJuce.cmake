@@ -60,6 +60,7 @@ if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/processor/CMakeLists.txt")
         IS_MIDI_EFFECT FALSE
         EDITOR_WANTS_KEYBOARD_FOCUS FALSE
         COPY_PLUGIN_AFTER_BUILD FALSE)
+    include(cmake/JuceVst3Mends.cmake)
 else()
     add_library(Quorvel STATIC)
 endif()

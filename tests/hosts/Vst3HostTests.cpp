@@ -4,6 +4,8 @@
 #include "engine/PresetRecords.h"
 #include "presets/FactoryPresets.h"
 #include "processor/HalvexAudioProcessor.h"
+#include "editor/tests/support/XWindowTesting.h"
+#include "tests/support/AllocationGuard.h"
 #include "tests/support/FakePlayHead.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,9 @@
 
 #include <cmath>
 #include <memory>
+#include <thread>
+
+#include <dlfcn.h>
 
 namespace
 {
@@ -134,6 +139,82 @@ int identicalTail (const juce::AudioBuffer<float>& input, const juce::AudioBuffe
 
     return output.getNumSamples();
 }
+
+/** An address inside the plug-in's shared library, as the host loaded it. */
+const void* addressInPlugin()
+{
+    const auto library = bundle().getChildFile ("Contents/x86_64-linux/Quorvel.so").getFullPathName();
+    void* handle = dlopen (library.toRawUTF8(), RTLD_LAZY | RTLD_NOLOAD);
+
+    if (handle == nullptr)
+        return nullptr;
+
+    void* entry = dlsym (handle, "GetPluginFactory");
+    dlclose (handle);
+    return entry;
+}
+
+/** Restores the plug-in's own state block inside the VST3 state record of the host, as a DAW
+    restores a project: the host's record around it, and the host's own reading of it. */
+void restoreInHost (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& pluginState)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation (hostState);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+    ASSERT_NE (xml, nullptr);
+    auto* component = xml->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+    component->deleteAllTextElements();
+    component->addTextElement (pluginState.toBase64Encoding());
+
+    juce::MemoryBlock replaced;
+    juce::AudioProcessor::copyXmlToBinary (*xml, replaced);
+    plugin.setStateInformation (replaced.getData(), static_cast<int> (replaced.getSize()));
+}
+
+/** The plug-in's own state block, out of the host's VST3 state record. */
+std::unique_ptr<juce::XmlElement> pluginStateXml (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation (hostState);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+
+    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
+        return {};
+
+    juce::MemoryBlock componentState;
+
+    if (! componentState.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText()))
+        return {};
+
+    return juce::AudioProcessor::getXmlFromBinary (componentState.getData(), static_cast<int> (componentState.getSize()));
+}
+
+std::vector<float> hostValues (juce::AudioProcessor& plugin)
+{
+    std::vector<float> values;
+
+    for (auto* parameter : plugin.getParameters())
+        values.push_back (parameter->getValue());
+
+    return values;
+}
+
+/** Counts, per parameter, the value changes and gestures that the host sees. */
+class HostParameterWatch final : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit HostParameterWatch (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~HostParameterWatch() override { parameter.removeListener (this); }
+
+    int changes = 0, gestureBegins = 0, gestureEnds = 0;
+
+private:
+    void parameterValueChanged (int, float) override { ++changes; }
+    void parameterGestureChanged (int, bool starting) override { ++(starting ? gestureBegins : gestureEnds); }
+
+    juce::AudioProcessorParameter& parameter;
+};
 } // namespace
 
 TEST (Vst3Host, DescribesItselfAsTheQuorvelEffect)
@@ -295,9 +376,7 @@ TEST (Vst3Host, StateRestoresIntoASecondInstanceAndSavesTheSameBytes)
     ASSERT_NE (second, nullptr);
     second->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
 
-    // The reference is what the first instance was given, not its host-side values: JUCE's VST3
-    // host does not take back the changes a plug-in makes itself (the program change moves
-    // "Preset"), so the first instance would still show the old preset there.
+    // The reference is what the first instance was given; the program change moves "Preset".
     for (auto* parameter : second->getParameters())
     {
         const auto name = parameter->getName (100);
@@ -342,33 +421,15 @@ TEST (Vst3Host, RestoresAStateThatHoldsAnActiveUserPreset)
     auto plugin = loadPlugin (48000.0, 512);
     ASSERT_NE (plugin, nullptr);
 
-    // A host keeps that state inside its own VST3 state record: swap it in there.
-    juce::MemoryBlock hostState;
-    plugin->getStateInformation (hostState);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
-    ASSERT_NE (xml, nullptr);
-    auto* component = xml->getChildByName ("IComponent");
-    ASSERT_NE (component, nullptr);
-    component->deleteAllTextElements();
-    component->addTextElement (processorState.toBase64Encoding());
-
-    juce::MemoryBlock withUserPreset;
-    juce::AudioProcessor::copyXmlToBinary (*xml, withUserPreset);
-    plugin->setStateInformation (withUserPreset.getData(), static_cast<int> (withUserPreset.getSize()));
+    // A host keeps that state inside its own VST3 state record.
+    restoreInHost (*plugin, processorState);
 
     auto* reverbAmount = findParameter (*plugin, "Reverb Amount");
     ASSERT_NE (reverbAmount, nullptr);
     EXPECT_NEAR (reverbAmount->getValue(), 0.25f / 1.5f, 1.0e-4f);
 
     // Saved again, the plug-in still carries the user preset.
-    juce::MemoryBlock savedAgain;
-    plugin->getStateInformation (savedAgain);
-    auto again = juce::AudioProcessor::getXmlFromBinary (savedAgain.getData(), static_cast<int> (savedAgain.getSize()));
-    ASSERT_NE (again, nullptr);
-    ASSERT_NE (again->getChildByName ("IComponent"), nullptr);
-    juce::MemoryBlock componentState;
-    ASSERT_TRUE (componentState.fromBase64Encoding (again->getChildByName ("IComponent")->getAllSubText()));
-    auto pluginState = juce::AudioProcessor::getXmlFromBinary (componentState.getData(), static_cast<int> (componentState.getSize()));
+    const auto pluginState = pluginStateXml (*plugin);
     ASSERT_NE (pluginState, nullptr);
     EXPECT_TRUE (pluginState->getStringAttribute ("userPreset").contains ("Host Rise"));
 
@@ -405,4 +466,162 @@ TEST (Vst3Host, RestoresAStateThatHoldsAnActiveUserPreset)
         << "the host should play the restored user sound";
     EXPECT_GT (energy (difference (restoredOutput, factoryOutput)), 0.01 * energy (factoryOutput))
         << "the user sound should differ from the factory sound";
+}
+
+TEST (Vst3Host, ProcessAllocatesNothingInThePluginWithAutomationAndAPlayingTransport)
+{
+    constexpr int maxBlockSize = 4096;
+    const int blockSizes[] { 1, 2, 3, 16, 31, 32, 33, 64, 100, 128, 256, 441, 512, 1000, 1024, 2048, 4095, 4096 };
+
+    // Host automation: one of these changes arrives with every block.
+    const char* const automated[] { "Intensity", "Preset", "Delay Amount", "Let Tails Ring", "Auto Ramp",
+                                    "Pitch Amount", "Program", "Ramp Length" };
+
+    for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
+    {
+        for (const auto& input : { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo() })
+        {
+            SCOPED_TRACE (testing::Message() << sampleRate << " Hz, " << input.getDescription());
+            auto plugin = loadPlugin (sampleRate, maxBlockSize);
+            ASSERT_NE (plugin, nullptr);
+
+            const auto* module = addressInPlugin();
+            ASSERT_NE (module, nullptr);
+
+            juce::AudioProcessor::BusesLayout layout;
+            layout.inputBuses.add (input);
+            layout.outputBuses.add (juce::AudioChannelSet::stereo());
+            ASSERT_TRUE (plugin->setBusesLayout (layout));
+
+            quorvel::test::FakePlayHead head;
+            head.playing = true;
+            head.bpm = 126.0;
+            head.ppq = 0.0;
+            head.seconds = 0.0;
+            head.samples = 0;
+            head.timeSignature = juce::AudioPlayHead::TimeSignature { 4, 4 };
+            plugin->setPlayHead (&head);
+            plugin->prepareToPlay (sampleRate, maxBlockSize);
+
+            // The host's audio thread: not the message thread, as in a DAW.
+            std::size_t allocations = 0;
+            int blocks = 0;
+
+            std::thread audio ([&]
+            {
+                juce::AudioBuffer<float> buffer (2, maxBlockSize);
+                juce::MidiBuffer midi;
+                juce::Random random (42);
+
+                for (int blockSize : blockSizes)
+                {
+                    for (int repeat = 0; repeat < 4; ++repeat, ++blocks)
+                    {
+                        buffer.makeCopyOf (makeSignal (sampleRate, maxBlockSize, head.samples.value_or (0)), true);
+                        setParameter (*plugin, automated[blocks % std::size (automated)], random.nextFloat());
+
+                        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, blockSize);
+                        {
+                            quorvel::test::AllocationGuard guard (module);
+                            plugin->processBlock (block, midi);
+                            allocations += guard.count();
+                        }
+
+                        EXPECT_TRUE (allFinite (block));
+                        head.advance (blockSize, sampleRate);
+                    }
+                }
+            });
+
+            audio.join();
+            EXPECT_EQ (allocations, 0u) << "in " << blocks << " blocks";
+            plugin->releaseResources();
+        }
+    }
+}
+
+TEST (Vst3Host, AProgramChangeFromTheHostReachesTheHostsPresetParameter)
+{
+    // A project saved with "Acid Tension".
+    juce::MemoryBlock acidTension;
+    {
+        HalvexAudioProcessor processor;
+        processor.selectPreset (13);
+        processor.getStateInformation (acidTension);
+    }
+
+    auto plugin = loadPlugin (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    plugin->setPlayConfigDetails (2, 2, 48000.0, 512);
+    plugin->prepareToPlay (48000.0, 512);
+    restoreInHost (*plugin, acidTension);
+
+    auto* preset = findParameter (*plugin, "Preset");
+    ASSERT_NE (preset, nullptr);
+    ASSERT_EQ (preset->getText (preset->getValue(), 100), "Acid Tension");
+
+    HostParameterWatch watch (*preset);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+
+    plugin->setCurrentProgram (11);
+    buffer.clear();
+    plugin->processBlock (buffer, midi);
+    testgui::pumpMessages (200);
+
+    EXPECT_EQ (plugin->getCurrentProgram(), 11);
+    EXPECT_NEAR (preset->getValue(), 11.0f / 25.0f, 1.0e-6f);
+    EXPECT_EQ (preset->getText (preset->getValue(), 100), "Warehouse Siren");
+    EXPECT_EQ (watch.gestureBegins, watch.gestureEnds);
+
+    // Settled: more blocks and messages bring no further change, so nothing echoes back and forth.
+    const auto changes = watch.changes;
+    EXPECT_GT (changes, 0);
+
+    for (int i = 0; i < 4; ++i)
+        plugin->processBlock (buffer, midi);
+
+    testgui::pumpMessages (200);
+    EXPECT_EQ (watch.changes, changes);
+    EXPECT_NEAR (preset->getValue(), 11.0f / 25.0f, 1.0e-6f);
+
+    const auto saved = pluginStateXml (*plugin);
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("presetName"), "Warehouse Siren");
+}
+
+TEST (Vst3Host, RefusesHostileStatesAtOnceAndKeepsEveryValue)
+{
+    auto plugin = loadPlugin (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    setParameter (*plugin, "Intensity", 0.6f);
+    setParameter (*plugin, "Reverb Amount", 0.2f);
+    plugin->setCurrentProgram (7);
+
+    const auto before = hostValues (*plugin);
+    const auto savedBefore = pluginStateXml (*plugin);
+    ASSERT_NE (savedBefore, nullptr);
+
+    // Every state that once crashed or hung a reader, among them 348 bytes that kept JUCE's XML
+    // reader busy for good.
+    const auto states = juce::File (QUORVEL_STATE_REGRESSIONS).findChildFiles (juce::File::findFiles, false, "*.state");
+    ASSERT_GE (states.size(), 4);
+
+    for (const auto& file : states)
+    {
+        SCOPED_TRACE (file.getFileName());
+        juce::MemoryBlock block;
+        ASSERT_TRUE (file.loadFileAsData (block));
+
+        restoreInHost (*plugin, block);
+        const auto after = hostValues (*plugin);
+        ASSERT_EQ (after.size(), before.size());
+
+        for (size_t i = 0; i < after.size(); ++i)
+            EXPECT_NEAR (after[i], before[i], 1.0e-6f) << plugin->getParameters()[(int) i]->getName (100);
+
+        const auto savedAfter = pluginStateXml (*plugin);
+        ASSERT_NE (savedAfter, nullptr);
+        EXPECT_TRUE (savedAfter->isEquivalentTo (savedBefore.get(), false));
+    }
 }

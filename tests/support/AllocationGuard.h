@@ -20,6 +20,13 @@ class AllocationGuard
 {
 public:
     AllocationGuard() noexcept;
+
+    /** Counts only the allocations that the shared library holding `addressInModule` makes: those
+        whose nearest caller outside the C++ and C runtimes lies in that library. For a plug-in
+        loaded as a host loads it; the executable must export its operator new (-rdynamic), so
+        that the library's calls reach it. */
+    explicit AllocationGuard (const void* addressInModule) noexcept;
+
     ~AllocationGuard() noexcept;
 
     AllocationGuard (const AllocationGuard&) = delete;
