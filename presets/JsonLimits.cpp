@@ -2,9 +2,10 @@
 
 #include "presets/TextDecoding.h"
 
-bool jsonNestingExceeds (const juce::String& text, int maxDepth)
+bool jsonShapeExceeds (const juce::String& text, int maxDepth, int maxMembers)
 {
     int depth = 0;
+    int members = 0;
     juce::juce_wchar quote = 0;
 
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
@@ -41,6 +42,11 @@ bool jsonNestingExceeds (const juce::String& text, int maxDepth)
                     return true;
                 break;
 
+            case ':':
+                if (++members > maxMembers)
+                    return true;
+                break;
+
             case '}':
             case ']':
                 // The parser stops at an unmatched closing bracket, so it cannot lower the depth
@@ -64,9 +70,16 @@ juce::Result parseJsonWithLimits (const juce::String& text, juce::var& result)
         return juce::Result::fail ("JSON text is larger than "
                                    + juce::String (JsonLimits::maxTextBytes) + " bytes");
 
-    if (jsonNestingExceeds (text, JsonLimits::maxNestingDepth))
+    if (jsonShapeExceeds (text, JsonLimits::maxNestingDepth, JsonLimits::maxObjectMembers))
         return juce::Result::fail ("JSON text is nested deeper than "
-                                   + juce::String (JsonLimits::maxNestingDepth) + " levels");
+                                   + juce::String (JsonLimits::maxNestingDepth) + " levels or has more than "
+                                   + juce::String (JsonLimits::maxObjectMembers) + " object members");
+
+    // JUCE's number reader takes the character after a minus sign (and any blanks) for a digit even
+    // when it is the text's terminating zero, and then reads on past the end of the text. A text
+    // whose last non-blank character is a minus sign is never JSON, so it is refused here.
+    if (text.trimEnd().endsWithChar ('-'))
+        return juce::Result::fail ("JSON text ends in a minus sign");
 
     juce::var parsed;
     auto outcome = juce::JSON::parse (text, parsed);

@@ -16,16 +16,26 @@ namespace JsonLimits
 
     /** Deepest bracket nesting accepted. A preset document nests three levels. */
     constexpr int maxNestingDepth = 64;
+
+    /** Most object members in one text, all objects together. A user preset document has about
+        110, the factory presets document about 1,100. JUCE stores an object's members in a list
+        that it searches on every insertion, and every new member name joins a global sorted
+        pool, so a megabyte of distinct keys in one object would take seconds to read. */
+    constexpr int maxObjectMembers = 4096;
 }
 
-/** True when the text nests '{' and '[' deeper than maxDepth, counting only brackets outside
+/** True when the text nests '{' and '[' deeper than maxDepth or holds more than maxMembers
+    object members, counting only brackets and the ':' between a member's name and value outside
     string literals (single- or double-quoted, with backslash escapes, as JUCE's parser reads
     them). Never recurses; any thread. */
-bool jsonNestingExceeds (const juce::String& text, int maxDepth);
+bool jsonShapeExceeds (const juce::String& text, int maxDepth, int maxMembers);
 
 /** Parses like juce::JSON::parse (text, result), whose rules it keeps (the top level must be an
     object or an array, an empty text gives a void result), but first refuses text larger than
-    JsonLimits::maxTextBytes or nested deeper than JsonLimits::maxNestingDepth. On failure,
+    JsonLimits::maxTextBytes, nested deeper than JsonLimits::maxNestingDepth or with more than
+    JsonLimits::maxObjectMembers members, so that it finishes in time linear in the text, and
+    text whose last non-blank character is a minus sign, which makes JUCE's parser read past
+    its end. On failure,
     refusal included, result is void and the Result carries the reason. Any thread.
 */
 juce::Result parseJsonWithLimits (const juce::String& text, juce::var& result);

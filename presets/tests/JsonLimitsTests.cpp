@@ -7,9 +7,20 @@ juce::String nested (int depth, const char* open = "[", const char* close = "]")
 {
     return juce::String::repeatedString (open, depth) + juce::String::repeatedString (close, depth);
 }
+
+/** One object with `count` distinct members. */
+juce::String members (int count)
+{
+    juce::StringArray list;
+
+    for (int i = 0; i < count; ++i)
+        list.add ("\"k" + juce::String (i) + "\": 0");
+
+    return "{" + list.joinIntoString (", ") + "}";
+}
 } // namespace
 
-TEST (JsonLimits, NestingIsCountedOutsideStringsOnly)
+TEST (JsonLimits, NestingAndMembersAreCountedOutsideStringsOnly)
 {
     struct Case { juce::String text; bool exceeds; };
     const Case cases[] {
@@ -27,12 +38,19 @@ TEST (JsonLimits, NestingIsCountedOutsideStringsOnly)
         { juce::String::repeatedString ("]", 100) + nested (65), true },
         // Brackets after a closed string count again.
         { "[\"x\"," + nested (64) + "]", true },
+        // Object members, counted by the ':' after their names, in all objects together.
+        { members (JsonLimits::maxObjectMembers), false },
+        { members (JsonLimits::maxObjectMembers + 1), true },
+        { "[" + members (JsonLimits::maxObjectMembers / 2) + "," + members (JsonLimits::maxObjectMembers / 2) + "]", false },
+        { "[" + members (JsonLimits::maxObjectMembers / 2) + "," + members (JsonLimits::maxObjectMembers / 2 + 1) + "]", true },
+        // A ':' inside a string is no member.
+        { "{\"a\": \"" + juce::String::repeatedString (":", 10000) + "\"}", false },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.text.substring (0, 80));
-        EXPECT_EQ (jsonNestingExceeds (c.text, JsonLimits::maxNestingDepth), c.exceeds);
+        EXPECT_EQ (jsonShapeExceeds (c.text, JsonLimits::maxNestingDepth, JsonLimits::maxObjectMembers), c.exceeds);
     }
 }
 
@@ -47,6 +65,26 @@ TEST (JsonLimits, ParserRefusesBombsAndOversizedTextWithoutCrashing)
         const auto outcome = parseJsonWithLimits (bomb, result);
         EXPECT_TRUE (outcome.failed());
         EXPECT_TRUE (outcome.getErrorMessage().contains ("nested")) << outcome.getErrorMessage();
+        EXPECT_TRUE (result.isVoid());
+    }
+
+    // Nearly a megabyte of distinct keys in one object, which JUCE's parser reads in quadratic time.
+    const auto keys = members (70000);
+    ASSERT_LT ((juce::int64) keys.getNumBytesAsUTF8(), JsonLimits::maxTextBytes);
+    result = 42;
+    const auto manyKeys = parseJsonWithLimits (keys, result);
+    EXPECT_TRUE (manyKeys.failed());
+    EXPECT_TRUE (manyKeys.getErrorMessage().contains ("members")) << manyKeys.getErrorMessage();
+    EXPECT_TRUE (result.isVoid());
+
+    // A minus sign with nothing but blanks after it: JUCE's number reader would read on past the
+    // end of the text.
+    for (const char* text : { "[-", "[ -", "[1,-\n", "{\"a\":-   ", "[\"x\", -\t\r\n " })
+    {
+        SCOPED_TRACE (text);
+        result = 42;
+        const auto outcome = parseJsonWithLimits (text, result);
+        EXPECT_TRUE (outcome.failed());
         EXPECT_TRUE (result.isVoid());
     }
 
@@ -70,6 +108,7 @@ TEST (JsonLimits, ParserOtherwiseBehavesLikeJuces)
         { "", true, false },
         { "42", false, false },
         { "{\"a\": }", false, false },
+        { "[-1, - 2, \"-\"]", true, false },
     };
 
     for (const auto& c : cases)
