@@ -18,7 +18,11 @@ bash scripts/fuzz-build.sh
 build=build/fuzz
 campaign="$build/campaign"
 mkdir -p "$campaign/findings"
-export ASAN_OPTIONS="detect_leaks=1:${ASAN_OPTIONS:-}"
+# New heap blocks are filled whole with the digit '1' (ASan fills only their first 4 KiB, with a
+# non-digit, by default): a reader that runs on past the end of a text then keeps reading digits
+# into the next block, so such a read is reported on every run, not only when leftovers happen
+# to look like a number.
+export ASAN_OPTIONS="detect_leaks=1:malloc_fill_byte=49:max_malloc_fill_size=1073741824:${ASAN_OPTIONS:-}"
 
 targets=(user_preset preset_list state)
 for target in "${targets[@]}"; do
