@@ -7,6 +7,7 @@
 #include "presets/UserPresets.h"
 #include "processor/HalvexAudioProcessor.h"
 #include "processor/StateXml.h"
+#include "tests/support/StateBlock.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,28 +21,18 @@ juce::String repeatedTo (const juce::String& piece, int bytes)
     return juce::String::repeatedString (piece, juce::jmax (0, bytes) / piece.length());
 }
 
-juce::MemoryBlock stateBlock (const juce::String& text)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out << text;
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
-
 /** The largest state text of one repeated construct inside a root element. */
 juce::MemoryBlock largestState (const juce::String& piece)
 {
     const auto room = StateXmlLimits::maxTextBytes - 64;
-    return stateBlock ("<HalvexState presetName=\"Classic Lift\">" + repeatedTo (piece, room) + "</HalvexState>");
+    return quorvel::test::stateBlockAround ("<HalvexState presetName=\"Classic Lift\">" + repeatedTo (piece, room) + "</HalvexState>");
 }
 
 /** The largest text of one repeated attribute value. */
 juce::MemoryBlock largestValue (const juce::String& piece)
 {
     const auto room = StateXmlLimits::maxTextBytes - 64;
-    return stateBlock ("<HalvexState presetName=\"" + repeatedTo (piece, room) + "\"/>");
+    return quorvel::test::stateBlockAround ("<HalvexState presetName=\"" + repeatedTo (piece, room) + "\"/>");
 }
 
 juce::MemoryBlock manyAttributes()
@@ -52,14 +43,14 @@ juce::MemoryBlock manyAttributes()
     for (int i = 0; i < StateXmlLimits::maxAttributes; ++i)
         text << " a" << i << "=\"" << juce::String::repeatedString ("v", valueBytes) << '"';
 
-    return stateBlock (text + "/>");
+    return quorvel::test::stateBlockAround (text + "/>");
 }
 
 juce::MemoryBlock deepestNesting()
 {
     const auto depth = StateXmlLimits::maxDepth - 1;
     const auto value = juce::String::repeatedString ("v", StateXmlLimits::maxTextBytes / 2 - 64);
-    return stateBlock ("<HalvexState>" + juce::String::repeatedString ("<a>", depth - 1) + "<a b=\"" + value + "\"/>"
+    return quorvel::test::stateBlockAround ("<HalvexState>" + juce::String::repeatedString ("<a>", depth - 1) + "<a b=\"" + value + "\"/>"
                        + juce::String::repeatedString ("</a>", depth - 1) + "</HalvexState>");
 }
 

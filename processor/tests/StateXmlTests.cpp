@@ -1,5 +1,6 @@
 #include "processor/StateXml.h"
 #include "processor/tests/ProcessorTestSupport.h"
+#include "tests/support/StateBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -7,20 +8,17 @@ using namespace quorvel::test;
 
 namespace
 {
-/** A state block around a text, as copyXmlToBinary frames it. */
-juce::MemoryBlock blockAround (const juce::String& text)
+/** A text that the state reader reads, through a whole block, to the XML that JUCE's own reader
+    makes of the same block. */
+void expectReadAsJuceReadsIt (const juce::String& text)
 {
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out << text;
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
-
-std::unique_ptr<juce::XmlElement> juceReads (const juce::String& text)
-{
-    return juce::XmlDocument::parse (text);
+    SCOPED_TRACE (text.substring (0, 120));
+    const auto block = stateBlockAround (text);
+    const auto ours = readStateBlock (block.getData(), (int) block.getSize());
+    const auto juces = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (ours, nullptr);
+    ASSERT_NE (juces, nullptr);
+    EXPECT_TRUE (ours->isEquivalentTo (juces.get(), false));
 }
 
 juce::String repeated (const juce::String& piece, int times)
@@ -55,14 +53,7 @@ juce::StringArray writtenStates()
 TEST (StateXml, ReadsWhatThePluginWritesAsJuceDoes)
 {
     for (const auto& text : writtenStates())
-    {
-        SCOPED_TRACE (text.substring (0, 120));
-        const auto ours = readStateBlock (blockAround (text).getData(), (int) blockAround (text).getSize());
-        const auto juces = juceReads (text);
-        ASSERT_NE (ours, nullptr);
-        ASSERT_NE (juces, nullptr);
-        EXPECT_TRUE (ours->isEquivalentTo (juces.get(), false));
-    }
+        expectReadAsJuceReadsIt (text);
 }
 
 TEST (StateXml, ReadsHandEditedStatesAsJuceDoes)
@@ -80,15 +71,7 @@ TEST (StateXml, ReadsHandEditedStatesAsJuceDoes)
     };
 
     for (const char* utf8 : texts)
-    {
-        const auto text = juce::String::fromUTF8 (utf8);
-        SCOPED_TRACE (text);
-        const auto ours = parseStateXml (text);
-        const auto juces = juceReads (text);
-        ASSERT_NE (ours, nullptr);
-        ASSERT_NE (juces, nullptr);
-        EXPECT_TRUE (ours->isEquivalentTo (juces.get(), false));
-    }
+        expectReadAsJuceReadsIt (juce::String::fromUTF8 (utf8));
 }
 
 TEST (StateXml, RefusesEverythingOutsideTheSubset)
@@ -232,7 +215,7 @@ TEST (StateXml, LargestTextsOfOneRepeatedConstructGiveTheExpectedResult)
 TEST (StateXml, BlocksAreFramedAsJuceFramesThem)
 {
     const juce::String text ("<HalvexState presetName=\"Classic Lift\"/>");
-    const auto block = blockAround (text);
+    const auto block = stateBlockAround (text);
 
     const auto withLength = [&] (juce::uint32 length, int cutBytes = 0)
     {
@@ -250,9 +233,9 @@ TEST (StateXml, BlocksAreFramedAsJuceFramesThem)
         { "length cutting the text", withLength (10), false },
         { "length 0", withLength (0), false },
         { "negative length", withLength (0x80000000u), false },
-        { "byte-order mark first", blockAround (juce::String::fromUTF8 ("\xef\xbb\xbf") + text), false },
-        { "not UTF-8", blockAround (text + "\xff"), false },
-        { "text ends at a zero byte", [&] { auto b = blockAround (text + "!"); static_cast<char*> (b.getData())[8 + text.length()] = 0; return b; }(), true },
+        { "byte-order mark first", stateBlockAround (juce::String::fromUTF8 ("\xef\xbb\xbf") + text), false },
+        { "not UTF-8", [&] { auto b = stateBlockAround (text); static_cast<unsigned char*> (b.getData())[8 + 5] = 0xff; return b; }(), false },
+        { "text ends at a zero byte", [&] { auto b = stateBlockAround (text + "!"); static_cast<char*> (b.getData())[8 + text.length()] = 0; return b; }(), true },
         { "only the header", withLength (4, (int) text.length() + 1), false },
     };
 
