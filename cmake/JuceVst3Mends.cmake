@@ -144,9 +144,16 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
     "${_quorvel_juce_modules}/juce_audio_processors/format_types/juce_VST3Common.h"
     "${_quorvel_juce_modules}/juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp")
 
-get_target_property(_quorvel_original_units juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
-message(STATUS "VST3 wrapper: ${_quorvel_original_units} -> ${_quorvel_wrapper_unit}")
-set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES "${_quorvel_wrapper_unit}")
+# The VST3 target compiles JUCE's plug-in client units; the VST3 one gives way to ours.
+get_target_property(_quorvel_units juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
+set(_quorvel_original_unit "${_quorvel_juce_modules}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp")
+if(NOT _quorvel_original_unit IN_LIST _quorvel_units)
+    message(FATAL_ERROR "JUCE's VST3 target does not compile ${_quorvel_original_unit}; see cmake/JuceVst3Mends.cmake.")
+endif()
+list(REMOVE_ITEM _quorvel_units "${_quorvel_original_unit}")
+list(APPEND _quorvel_units "${_quorvel_wrapper_unit}")
+set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES ${_quorvel_units})
+
 target_include_directories(Quorvel_VST3 BEFORE PRIVATE
     "${_quorvel_mended}"
     # The wrapper includes its neighbours as "../utility/...": from here they resolve to JUCE's.
