@@ -35,8 +35,8 @@ bool jsonShapeExceeds (const juce::String& text, int maxDepth, int maxMembers);
     JsonLimits::maxTextBytes, nested deeper than JsonLimits::maxNestingDepth or with more than
     JsonLimits::maxObjectMembers members, so that it finishes in time linear in the text, and
     text whose last non-blank character is a minus sign, which makes JUCE's parser read past
-    its end. On failure,
-    refusal included, result is void and the Result carries the reason. Any thread.
+    its end. On failure, refusal included, result is void and the Result carries the reason.
+    Any thread.
 */
 juce::Result parseJsonWithLimits (const juce::String& text, juce::var& result);
 

@@ -17,8 +17,8 @@
     - elements with names that XmlElement::isValidXmlName accepts, each attribute separated by
       white space, its value in single or double quotes;
     - inside values, any character but '<', '&' and the quote itself, and the references
-      &amp; &lt; &gt; &quot; &apos; and &#...; or &#x...; (or &#X...;) to a character from U+0001 to U+10FFFF
-      other than the surrogates (at most 12 decimal or 8 hexadecimal digits);
+      &amp; &lt; &gt; &quot; &apos; and &#...; or &#x...; (or &#X...;) to a character from
+      U+0001 to U+10FFFF other than the surrogates (at most 12 decimal or 8 hex digits);
     - between tags only white space (space, tab, CR, LF); every tag closed by "/>" or by a closing
       tag of the same name; nothing but white space after the root.
     Comments, other processing instructions, DOCTYPE, CDATA and text content are refused, and so

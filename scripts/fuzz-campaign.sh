@@ -47,7 +47,8 @@ for target in "${targets[@]}"; do
         "$merged" "tests/fuzz/corpus/$target" "$campaign/$target" >"$campaign/$target-merge.log" 2>&1
     rm -rf "tests/fuzz/corpus/$target"
     mv "$merged" "tests/fuzz/corpus/$target"
-    echo "$target: $(grep -c . <<< "$(ls "tests/fuzz/corpus/$target")") inputs in the corpus;" \
-         "$(grep -E '^#[0-9]+.*DONE' "$campaign/$target.log" | tail -1)"
+    # Fork mode's last progress line: executions, coverage, findings and time.
+    echo "$target: $(ls "tests/fuzz/corpus/$target" | wc -l) inputs in the corpus;" \
+         "$(grep -E '^#[0-9]+:' "$campaign/$target.log" | tail -1)"
 done
 ls -l "$campaign/findings"

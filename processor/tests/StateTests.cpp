@@ -1,8 +1,8 @@
 #include "processor/tests/ProcessorTestSupport.h"
+#include "tests/support/StateBlock.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -32,17 +32,6 @@ juce::MemoryBlock blockOf (const juce::XmlElement& xml)
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (xml, block);
     return block;
-}
-
-/** A state block around any text: magic number, length, the text and a zero byte. */
-juce::MemoryBlock rawBlock (const char* text)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt ((int) std::strlen (text));
-    out.write (text, std::strlen (text));
-    out.writeByte (0);
-    return out.getMemoryBlock();
 }
 
 /** 348 bytes that kept JUCE's own XML reader busy forever: a processing instruction followed by
@@ -229,13 +218,13 @@ TEST (State, MalformedBlocksNeverLeaveAnythingBroken)
         { "length 0", withBytes ([] (auto& b) { b.copyFrom ("\0\0\0\0", 4, 4); }), false, 0 },
         { "negative length", withBytes ([] (auto& b) { b.copyFrom ("\xff\xff\xff\xff", 4, 4); }), false, 0 },
         { "text cut in the middle", withBytes ([] (auto& b) { b.setSize (b.getSize() / 2); }), false, 0 },
-        { "not XML", rawBlock ("{ \"HalvexState\": 1 }"), false, 0 },
-        { "XML that breaks off", rawBlock ("<HalvexState presetName=\"x\"><PARAM id="), false, 0 },
-        { "text that is not UTF-8", rawBlock ("<HalvexState presetName=\"x\"/>\xff\xff"), false, 0 },
-        { "a broken sequence inside a name", rawBlock ("<HalvexState presetName=\"\xe2\x28\"/>"), false, 0 },
+        { "not XML", stateBlockAround ("{ \"HalvexState\": 1 }"), false, 0 },
+        { "XML that breaks off", stateBlockAround ("<HalvexState presetName=\"x\"><PARAM id="), false, 0 },
+        { "text that is not UTF-8", stateBlockAround ("<HalvexState presetName=\"x\"/>\xff\xff"), false, 0 },
+        { "a broken sequence inside a name", stateBlockAround ("<HalvexState presetName=\"\xe2\x28\"/>"), false, 0 },
         { "a state that JUCE's XML reader never finishes", juceReaderHangsOnThis(), false, 0 },
-        { "a processing instruction, then text", rawBlock ("<HalvexState presetName=\"Acid Tension\"><?x?>b</HalvexState>"), false, 0 },
-        { "a character reference cut off at the end", rawBlock ("<HalvexState presetName=\"&#x"), false, 0 },
+        { "a processing instruction, then text", stateBlockAround ("<HalvexState presetName=\"Acid Tension\"><?x?>b</HalvexState>"), false, 0 },
+        { "a character reference cut off at the end", stateBlockAround ("<HalvexState presetName=\"&#x"), false, 0 },
         { "another root tag", withXml ([] (auto& x) { x.setTagName ("OtherState"); }), false, 0 },
         { "length beyond the block", withBytes ([] (auto& b) { b.copyFrom ("\x00\x00\x10\x00", 4, 4); }), true, 3 },
         { "root tag in lower case", withXml ([] (auto& x) { x.setTagName ("halvexstate"); }), true, 3 },
