@@ -1,10 +1,13 @@
-# quorvel_add_gtest(<name> SOURCES <files...> [LIBRARIES <targets...>] [GUI])
+# quorvel_add_gtest(<name> SOURCES <files...> [LIBRARIES <targets...>] [GUI] [WINDOWS])
 #
 # Builds one GoogleTest executable and registers its tests with CTest. Every executable gets the
 # shared test main (a JUCE assertion fails the running test) and the allocation guard. Link
 # quorvel_engine / quorvel_presets for the GUI-free layers; link Quorvel (the plug-in's shared
 # code) for processor and editor tests: nothing compiles JUCE a second time. GUI adds an
-# environment that brings up JUCE's message manager for components.
+# environment that brings up JUCE's message manager for components. WINDOWS (implies GUI) is for
+# tests that open real windows, menus or dialogs or take keyboard focus: each test process runs on
+# an X server of its own (tests/support/private-display.sh), so tests running in parallel never
+# share windows or focus, and none of them reaches the desktop of whoever runs them.
 
 add_library(quorvel_test_support OBJECT
     "${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp"
@@ -13,7 +16,7 @@ target_link_libraries(quorvel_test_support PUBLIC quorvel_juce_base GTest::gtest
 target_include_directories(quorvel_test_support PUBLIC "${PROJECT_SOURCE_DIR}")
 
 function(quorvel_add_gtest name)
-    cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;WINDOWS" "" "SOURCES;LIBRARIES" ${ARGN})
 
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} quorvel_test_support GTest::gtest)
@@ -24,6 +27,14 @@ function(quorvel_add_gtest name)
         # it, re-export its include folders and definitions rather than linking them publicly).
         target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:Quorvel,INCLUDE_DIRECTORIES>)
         target_compile_definitions(${name} PRIVATE $<TARGET_PROPERTY:Quorvel,COMPILE_DEFINITIONS>)
+    endif()
+
+    if(ARG_WINDOWS)
+        set(ARG_GUI ON)
+        # gtest_discover_tests starts every test (and the listing of tests) through the target's
+        # emulator.
+        set_target_properties(${name} PROPERTIES
+            CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tests/support/private-display.sh")
     endif()
 
     if(ARG_GUI)

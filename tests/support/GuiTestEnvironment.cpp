@@ -4,7 +4,7 @@
 namespace
 {
 // Components need JUCE's message manager and GUI singletons. Rendering with
-// createComponentSnapshot needs no display; tests that open real windows run under Xvfb.
+// createComponentSnapshot needs no display; tests that open real windows run on an Xvfb of their own.
 class GuiTestEnvironment final : public ::testing::Environment
 {
 public:

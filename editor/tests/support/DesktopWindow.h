@@ -1,8 +1,8 @@
 #pragma once
 
 /*  Real windows for the few tests that need one (keyboard focus, popup menus, dialogs). They need
-    an X display: scripts/test.sh starts Xvfb when none is set, and such tests skip themselves
-    without one (QUORVEL_SKIP_WITHOUT_DISPLAY).
+    an X display: CTest runs each of them on an Xvfb of its own (tests/support/private-display.sh),
+    and such tests skip themselves without one (QUORVEL_SKIP_WITHOUT_DISPLAY).
 
     JUCE installs its X error handler only in a standalone application, and Xlib's default handler
     ends the process on any error (a bare Xvfb lacks some window-manager atoms that JUCE sets), so
@@ -21,7 +21,7 @@ inline bool hasDisplay()
 }
 
 #define QUORVEL_SKIP_WITHOUT_DISPLAY() \
-    if (! testgui::hasDisplay()) GTEST_SKIP() << "needs an X display (scripts/test.sh starts Xvfb)"
+    if (! testgui::hasDisplay()) GTEST_SKIP() << "needs an X display (tests/support/private-display.sh starts one; is Xvfb installed?)"
 
 /** Makes X errors harmless for the rest of the process (once; Linux only). libX11 is opened at
     run time as JUCE itself does, so tests neither include nor link it. */

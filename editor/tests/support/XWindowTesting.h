@@ -1,7 +1,8 @@
 #pragma once
 
-/*  For tests that open real windows, menus and dialogs: they need an X server (scripts/test.sh
-    starts Xvfb when there is no DISPLAY) and pump JUCE's message queue themselves. */
+/*  For tests that open real windows, menus and dialogs: they need an X server (CTest runs each of
+    them on an Xvfb of its own, tests/support/private-display.sh) and pump JUCE's message queue
+    themselves. */
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -79,4 +80,4 @@ juce::Array<WindowType*> desktopWindows()
 } // namespace testgui
 
 #define QUORVEL_REQUIRE_DISPLAY() \
-    if (! testgui::hasDisplay()) GTEST_SKIP() << "needs an X server (scripts/test.sh starts Xvfb)"
+    if (! testgui::hasDisplay()) GTEST_SKIP() << "needs an X server (tests/support/private-display.sh starts one; is Xvfb installed?)"

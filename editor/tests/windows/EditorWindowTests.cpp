@@ -1,4 +1,4 @@
-// Real windows, menus and dialogs: these need an X server (scripts/test.sh starts Xvfb).
+// Real windows, menus and dialogs: these need an X server (CTest gives each test an Xvfb of its own).
 
 #include "editor/HalvexAudioProcessorEditor.h"
 #include "editor/PresetMenu.h"
