@@ -28,9 +28,10 @@ TEST (MorvLookAndFeelWindow, ComboBoxOutlineShowsKeyboardFocus)
 
     EXPECT_TRUE (testgui::coloursNear (outline(), theme.c3, 8));
 
+    // The test's X server is its own (no other window can hold the input focus), so the grab
+    // must succeed.
     box.grabKeyboardFocus();
-    if (! box.hasKeyboardFocus (true))
-        GTEST_SKIP() << "the X server gave the test window no input focus";
+    ASSERT_TRUE (box.hasKeyboardFocus (true)) << "the X server gave the test window no input focus";
 
     EXPECT_TRUE (testgui::coloursNear (outline(), theme.c7, 8));
 
