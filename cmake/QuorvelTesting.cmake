@@ -15,6 +15,12 @@ add_library(quorvel_test_support OBJECT
 target_link_libraries(quorvel_test_support PUBLIC quorvel_juce_base GTest::gtest)
 target_include_directories(quorvel_test_support PUBLIC "${PROJECT_SOURCE_DIR}")
 
+# Every test that opens no window runs with this environment: DISPLAY names no X server at all.
+# Left unset, it would not mean "no display": JUCE then connects to ":0", which may be the desktop
+# of whoever runs the tests or another test's private X server that goes away mid-test. Set here,
+# no test depends on the DISPLAY that ctest was started with.
+set(QUORVEL_TEST_WITHOUT_DISPLAY "DISPLAY=none")
+
 function(quorvel_add_gtest name)
     cmake_parse_arguments(ARG "GUI;WINDOWS" "" "SOURCES;LIBRARIES" ${ARGN})
 
@@ -41,8 +47,9 @@ function(quorvel_add_gtest name)
         target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/GuiTestEnvironment.cpp")
     endif()
 
+    # (private-display.sh replaces DISPLAY for WINDOWS tests.)
     gtest_discover_tests(${name}
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 300)
+        PROPERTIES TIMEOUT 300 ENVIRONMENT "${QUORVEL_TEST_WITHOUT_DISPLAY}")
 endfunction()

@@ -7,9 +7,10 @@ cd "$(dirname "$0")/.."
 # standalone app's screenshot, Ardour for the host test that loads the plug-in in Ardour, headless.
 bash scripts/install-deps.sh xvfb imagemagick x11-utils ardour
 
-# Tests that open windows start an X server of their own (tests/support/private-display.sh); the
-# rest need none. Without DISPLAY no test can reach the desktop of whoever runs this.
-unset DISPLAY
+# No stage uses the desktop of whoever runs this: tests that open windows start an X server of
+# their own (tests/support/private-display.sh), and the rest, the sanitizer runs among them, run
+# with a DISPLAY that names no X server (unset, JUCE would connect to ":0").
+export DISPLAY=none
 
 build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_LOG_ASSERTIONS=ON
