@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/PresetRecords.h"
+#include "tests/support/UniqueTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -40,17 +41,10 @@ inline void expectSameSound (const PresetSound& a, const PresetSound& b)
 }
 
 /** A fresh folder under the system's temporary folder, deleted with everything in it at the end.
-    Its name is random, so tests running in parallel processes never share one. */
+    Tests running in parallel processes never share one. */
 struct TempFolder
 {
-    TempFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("quorvel-presets-test-"
-                                                    + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
-                                                ""))
-    {
-        folder.createDirectory();
-    }
+    TempFolder() : folder (quorvel::test::createUniqueTemporaryFolder ("quorvel-presets-test")) {}
 
     ~TempFolder() { folder.deleteRecursively(); }
 

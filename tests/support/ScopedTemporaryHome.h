@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/UniqueTemporaryFolder.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
@@ -26,9 +28,7 @@ public:
         if (const char* config = std::getenv ("XDG_CONFIG_HOME"))
             previousConfigHome = config;
 
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile (folderPrefix, {}, false);
-        folder.createDirectory();
+        folder = createUniqueTemporaryFolder (folderPrefix);
 
         setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
         unsetenv ("XDG_CONFIG_HOME");
