@@ -63,8 +63,11 @@ kill -0 "$pid" 2>/dev/null || fail "the app exited after it showed its window"
 
 rm -f "$shot"
 status=0
-timeout "$import_limit" import -window "$window" "$shot" || status=$?
-[ "$status" -ne 124 ] || fail "import took more than ${import_limit} s to capture window $window"
+timeout -k 5 "$import_limit" import -window "$window" "$shot" || status=$?
+# 124: stopped at the limit; 137: killed 5 s later.
+if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    fail "import took more than ${import_limit} s to capture window $window"
+fi
 [ "$status" -eq 0 ] && [ -s "$shot" ] || fail "import could not capture window $window (status $status)"
 
 size="$(identify -format '%w %h' "$shot")"
