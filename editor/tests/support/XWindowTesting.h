@@ -26,8 +26,10 @@ inline bool hasDisplay()
 }
 
 /** Connects JUCE to the X server, then replaces its X error handler by one that ignores every
-    error: a window torn down while the server still sends events for it must not end the run.
-    libX11 is the one JUCE loaded itself. */
+    error. Outside a standalone application JUCE installs none, and Xlib's default handler ends
+    the process on any error: a bare Xvfb lacks some window-manager atoms that JUCE sets, and a
+    window torn down while the server still sends events for it must not end the run either.
+    libX11 is the one JUCE loaded itself, so tests neither include nor link it. */
 inline void ignoreXErrors()
 {
     juce::Desktop::getInstance().getDisplays();

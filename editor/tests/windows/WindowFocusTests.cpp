@@ -9,7 +9,7 @@ namespace
 
 TEST (MorvLookAndFeelWindow, ComboBoxOutlineShowsKeyboardFocus)
 {
-    QUORVEL_SKIP_WITHOUT_DISPLAY();
+    QUORVEL_REQUIRE_DISPLAY();
 
     testgui::ThemedCanvas canvas (findTheme ("Trance"));
     juce::ComboBox box;
