@@ -18,17 +18,27 @@ const juce::var* findMember (const juce::var& object, const char* key)
     return nullptr;
 }
 
-/** A member read as a float; empty when it is missing or not finite once narrowed, so that a
-    NaN or an infinity takes the key's default and never reaches a sound. */
+/** A member narrowed to float; empty when it is missing or NaN, which no limit can catch. A
+    number too large for a float becomes an infinity, for the caller's limit to clamp. */
 std::optional<float> readFloat (const juce::var& object, const char* key)
 {
     if (auto* value = findMember (object, key))
     {
         const auto narrowed = static_cast<float> (static_cast<double> (*value));
 
-        if (std::isfinite (narrowed))
+        if (! std::isnan (narrowed))
             return narrowed;
     }
+
+    return std::nullopt;
+}
+
+/** As readFloat, and also empty for an infinity: for the values that no range limits, where an
+    infinity would reach the engine. */
+std::optional<float> readFiniteFloat (const juce::var& object, const char* key)
+{
+    if (const auto number = readFloat (object, key); number.has_value() && std::isfinite (*number))
+        return number;
 
     return std::nullopt;
 }
@@ -68,8 +78,8 @@ juce::String readGenre (const juce::var& object)
 MacroCurve readMacro (const juce::var& macro, const MacroCurve& builtIn)
 {
     MacroCurve curve;
-    curve.min = readFloat (macro, "min").value_or (builtIn.min);
-    curve.max = readFloat (macro, "max").value_or (builtIn.max);
+    curve.min = readFiniteFloat (macro, "min").value_or (builtIn.min);
+    curve.max = readFiniteFloat (macro, "max").value_or (builtIn.max);
 
     if (auto* shape = findMember (macro, "shape"))
         curve.shape = static_cast<MacroShape> (macroShapeFromString (shape->toString()));
@@ -78,7 +88,7 @@ MacroCurve readMacro (const juce::var& macro, const MacroCurve& builtIn)
 
     curve.onset = juce::jlimit (0.0f, 1.0f, readFloat (macro, "onset").value_or (0.0f));
     curve.end = juce::jlimit (0.0f, 1.0f, readFloat (macro, "end").value_or (1.0f));
-    curve.curve = juce::jmax (0.0f, readFloat (macro, "curve").value_or (0.0f));
+    curve.curve = juce::jmax (0.0f, readFiniteFloat (macro, "curve").value_or (0.0f));
 
     if (curve.onset >= curve.end)
         curve.end = juce::jmin (curve.onset + 0.01f, 1.0f);

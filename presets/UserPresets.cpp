@@ -24,8 +24,9 @@ float readAmount (const juce::var& amounts, const char* id)
         {
             const auto narrowed = static_cast<float> (static_cast<double> (*value));
 
-            // A NaN or an infinity counts as a missing amount.
-            if (std::isfinite (narrowed))
+            // A NaN passes any limit and counts as a missing amount; an infinity (a number too
+            // large for a float) is limited like any other.
+            if (! std::isnan (narrowed))
                 return juce::jlimit (0.0f, 1.5f, narrowed);
         }
     }

@@ -80,9 +80,12 @@ TEST (PresetJsonReader, ScalarFieldsAreConvertedAndLimited)
         { R"({"pingPong": -0.5, "reverbDamping": 2})", [] (auto& s) { EXPECT_EQ (s.pingPong, 0.0f); EXPECT_EQ (s.reverbDamping, 1.0f); } },
         { R"({"pingPong": "0.75"})",        [] (auto& s) { EXPECT_EQ (s.pingPong, 0.75f); EXPECT_EQ (s.reverbDamping, 0.4f); } },
         { R"({"pingPong": null})",          [] (auto& s) { EXPECT_EQ (s.pingPong, 0.0f); } },
-        // Numbers that are not finite once narrowed count as missing.
-        { R"({"pingPong": "nan", "reverbDamping": 1e39})", [] (auto& s) { EXPECT_EQ (s.pingPong, 0.3f); EXPECT_EQ (s.reverbDamping, 0.4f); } },
-        { R"({"pingPong": -1e999, "reverbDamping": "inf"})", [] (auto& s) { EXPECT_EQ (s.pingPong, 0.3f); EXPECT_EQ (s.reverbDamping, 0.4f); } },
+        // Too large for a float: an infinity once narrowed, limited like any other number.
+        { R"({"pingPong": 1e39, "reverbDamping": 1e39})",   [] (auto& s) { EXPECT_EQ (s.pingPong, 1.0f); EXPECT_EQ (s.reverbDamping, 1.0f); } },
+        { R"({"pingPong": -1e39, "reverbDamping": -1e39})", [] (auto& s) { EXPECT_EQ (s.pingPong, 0.0f); EXPECT_EQ (s.reverbDamping, 0.0f); } },
+        { R"({"pingPong": -1e999, "reverbDamping": "inf"})", [] (auto& s) { EXPECT_EQ (s.pingPong, 0.0f); EXPECT_EQ (s.reverbDamping, 1.0f); } },
+        // A NaN (only a text can give one) passes no limit: it counts as missing.
+        { R"({"pingPong": "nan", "reverbDamping": "nan"})", [] (auto& s) { EXPECT_EQ (s.pingPong, 0.3f); EXPECT_EQ (s.reverbDamping, 0.4f); } },
     };
 
     for (const auto& c : cases)
@@ -115,8 +118,15 @@ TEST (PresetJsonReader, MacroObjectsTakeDefaultsKeyByKey)
         { R"({"macros": {"delayMix": {"shape": "sine"}}})",              emptyDelayMix },
         { R"({"macros": {"delayMix": {"shape": 2}}})",                   emptyDelayMix },
         { R"({"macros": {"delayMix": {"shape": " Logarithmic "}}})",     { 0.0f, 0.35f, MacroShape::Logarithmic, 0.0f, 1.0f, 0.0f } },
-        // Non-finite numbers take the key's default.
-        { R"({"macros": {"delayMix": {"min": "nan", "max": 1e39, "onset": "inf", "end": -1e999, "curve": "nan"}}})", emptyDelayMix },
+        // Onset and end are limited, infinities included, and repaired after the limit.
+        { R"({"macros": {"delayMix": {"onset": 1e39}}})",                { 0.0f, 0.35f, MacroShape::Linear, 1.0f, 1.0f, 0.0f } },
+        { R"({"macros": {"delayMix": {"onset": 0.5, "end": 1e39}}})",    { 0.0f, 0.35f, MacroShape::Linear, 0.5f, 1.0f, 0.0f } },
+        { R"({"macros": {"delayMix": {"onset": -1e39, "end": -1e39}}})", { 0.0f, 0.35f, MacroShape::Linear, 0.0f, 0.01f, 0.0f } },
+        { R"({"macros": {"delayMix": {"onset": "inf", "end": -1e999}}})", { 0.0f, 0.35f, MacroShape::Linear, 1.0f, 1.0f, 0.0f } },
+        { R"({"macros": {"delayMix": {"onset": "nan", "end": "nan"}}})", emptyDelayMix },
+        // Min, max and curve have no upper limit: a NaN or an infinity takes the key's default.
+        { R"({"macros": {"delayMix": {"min": "nan", "max": 1e39, "curve": 1e39}}})",    emptyDelayMix },
+        { R"({"macros": {"delayMix": {"min": -1e39, "max": "-inf", "curve": "nan"}}})", emptyDelayMix },
     };
 
     for (const auto& c : cases)

@@ -157,8 +157,8 @@ TEST (UserPresetDocument, ReadsDefaultsAndLimitsTheAmounts)
         { R"({"amounts": 3})",                 "Untitled", { d, d, d, d, d, d, d, d, d } },
         { R"({"amounts": [0, 0]})",            "Untitled", { d, d, d, d, d, d, d, d, d } },
         { R"({"amounts": {"reverb": true, "width": null, "noise": 0.25, "pitch": 1.25}})", "Untitled", { d, d, d, 1.0f, 0.0f, 0.25f, d, d, 1.25f } },
-        // Not finite: taken as missing.
-        { R"({"amounts": {"filter": "nan", "eq": 1e39, "delay": -1e999, "reverb": "-inf"}})", "Untitled", { d, d, d, d, d, d, d, d, d } },
+        // Too large for a float: limited like any other number; a NaN counts as missing.
+        { R"({"amounts": {"filter": 1e39, "eq": -1e39, "delay": "inf", "reverb": -1e999, "width": "nan"}})", "Untitled", { 1.5f, 0.0f, 1.5f, 0.0f, d, d, d, d, d } },
         { R"({"format": "Something else", "version": "x", "amounts": {"drive": 0.75}})", "Untitled", { d, d, d, d, d, d, d, 0.75f, d } },
     };
 

@@ -180,6 +180,45 @@ TEST (State, AUserPresetThatDoesNotParseFallsBackToTheFactorySound)
     EXPECT_GT (run.runBlocks (20), -6.0);
 }
 
+TEST (State, AUserPresetNumberTooLargeForAFloatPlaysAsTheTopOfItsRange)
+{
+    // A loud ping-pong delay: what comes in on the left bounces over to the right.
+    auto preset = makeUserPreset ("Wide Echo", 0.0f);
+    preset.sound[MacroSlot::delayMix] = constantMacro (0.8f);
+    preset.sound[MacroSlot::delayFeedback] = constantMacro (0.5f);
+    preset.sound.pingPong = 1.0f;
+
+    HalvexAudioProcessor saved;
+    saved.loadUserPreset (preset);
+    const auto stored = xmlOf (saveState (saved));
+    const auto document = stored->getStringAttribute ("userPreset");
+    auto huge = *stored;
+    huge.setAttribute ("userPreset", document.replace ("\"pingPong\": 1.0,", "\"pingPong\": 1e39,"));
+    ASSERT_NE (huge.getStringAttribute ("userPreset"), document);
+
+    const auto render = [] (const juce::XmlElement& state)
+    {
+        HalvexAudioProcessor processor;
+        restoreState (processor, blockOf (state));
+        setParameter (processor, "intensity", 1.0f);
+        prepare (processor, testRate, testBlockSize);
+
+        juce::AudioBuffer<float> buffer (2, 24000);
+        fillSine (buffer, 440.0, testRate, 0.3f);
+        buffer.clear (1, 0, buffer.getNumSamples());
+        juce::MidiBuffer midi;
+        forEachBlock (buffer, testBlockSize, [&] (auto& block) { processor.processBlock (block, midi); });
+        return buffer;
+    };
+
+    const auto expected = render (*stored);
+    const auto actual = render (huge);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < expected.getNumSamples(); ++i)
+            ASSERT_EQ (actual.getSample (c, i), expected.getSample (c, i)) << "channel " << c << ", sample " << i;
+}
+
 //==============================================================================
 TEST (State, MalformedBlocksNeverLeaveAnythingBroken)
 {
