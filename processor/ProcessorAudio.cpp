@@ -14,9 +14,14 @@ namespace
     {
         bool hasPosition = false;
         bool playing = false;
-        double bpm = 120.0;      // the host's own value, not limited
-        double ppq = 0.0;
+        bool hasTempo = false;   // the host gave a tempo; the engine keeps its own otherwise
+        double bpm = 120.0;      // the host's own value, not limited; 120 for the ramp without one
+        double ppq = 0.0;        // as the host gives it, possibly not finite
         double beatsPerBar = 4.0;
+
+        /** The position for the auto ramp: a NaN would poison its start bar for the rest of
+            the run. The engine is given ppq itself and ignores a position that is not finite. */
+        double rampPpq() const noexcept { return std::isfinite (ppq) ? ppq : 0.0; }
     };
 
     HostPosition readHostPosition (juce::AudioPlayHead* playHead)
@@ -35,16 +40,15 @@ namespace
         host.playing = position->getIsPlaying();
 
         if (const auto bpm = position->getBpm())
+        {
+            host.hasTempo = true;
             host.bpm = *bpm;
+        }
 
         if (const auto ppq = position->getPpqPosition())
             host.ppq = *ppq;
         else if (const auto seconds = position->getTimeInSeconds())
             host.ppq = *seconds * host.bpm / 60.0;
-
-        // A NaN position would poison the ramp's start bar for the rest of the run.
-        if (! std::isfinite (host.ppq))
-            host.ppq = 0.0;
 
         if (const auto signature = position->getTimeSignature())
             if (signature->numerator > 0 && signature->denominator > 0)
@@ -135,7 +139,9 @@ void HalvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const auto host = readHostPosition (getPlayHead());
     rampConfig.beatsPerBar = host.beatsPerBar;
 
-    if (std::isfinite (host.bpm) && host.bpm > 0.0)
+    // Only a tempo the host gave: a block without one must not move the delay and the stutter
+    // grid to the 120 BPM that stands in for the ramp.
+    if (host.hasTempo && std::isfinite (host.bpm) && host.bpm > 0.0)
         engine.setTempo (host.bpm);
 
     if (host.playing)
@@ -151,12 +157,13 @@ void HalvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     if (isOn (autoRampParam))
     {
-        const float value = computeAutoRamp (rampState, host.playing, host.ppq, rampConfig);
+        const double rampPpq = host.rampPpq();
+        const float value = computeAutoRamp (rampState, host.playing, rampPpq, rampConfig);
         engine.setIntensity (value);
         liveIntensity.store (value, std::memory_order_relaxed);
         autoRampDriving.store (host.playing, std::memory_order_relaxed);
 
-        const int split = computeRampSplit (rampState, host.playing, host.ppq, rampConfig,
+        const int split = computeRampSplit (rampState, host.playing, rampPpq, rampConfig,
                                             host.bpm, getSampleRate(), numSamples);
         engine.process (channels, numChannels, split);
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <optional>
 #include <vector>
 
 using namespace quorvel::test;
@@ -131,6 +134,91 @@ TEST_F (AudioCallback, AutoRampStaysAtZeroWhileTheHostIsStopped)
         }
 
         p.setPlayHead (nullptr);
+    }
+}
+
+TEST (AudioCallbackTempo, BlocksWithoutAHostTempoOrPositionKeepTheEnginesOwn)
+{
+    auto preset = makeUserPreset ("Tempo", 0.0f);
+    preset.sound = makeTempoSensitiveSound();
+
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+
+    // What the host reports in the middle blocks of a run, and in the same blocks of the reference
+    // run, which carries 140 BPM there. Both runs play at 140 BPM before and after.
+    struct Block { bool playHead; bool hasPosition; bool playing; std::optional<double> bpm; bool hasPpq; std::optional<double> seconds; };
+    struct Case { const char* name; Block gap; Block reference; };
+    const Case cases[] {
+        { "a playing position without a tempo",
+          { true, true, true, {}, true, {} },        { true, true, true, 140.0, true, {} } },
+        { "a stopped position without a tempo",
+          { true, true, false, {}, true, {} },       { true, true, false, 140.0, true, {} } },
+        // What JUCE's VST3 wrapper reports for a process call without a process context.
+        { "a stopped position with only a NaN time in seconds",
+          { true, true, false, {}, false, nan },     { true, true, false, 140.0, false, nan } },
+        { "no position",
+          { true, false, false, {}, false, {} },     { true, true, false, 140.0, true, {} } },
+        { "no play head",
+          { false, false, false, {}, false, {} },    { true, true, false, 140.0, true, {} } },
+        // A playing position whose PPQ is not finite: the engine counts its own position on, as
+        // it does while the host is stopped.
+        { "a playing position with a NaN PPQ",
+          { true, true, true, 140.0, false, nan },   { true, true, false, 140.0, true, {} } },
+        { "a playing position with an infinite PPQ",
+          { true, true, true, 140.0, false, inf },   { true, true, false, 140.0, true, {} } },
+        // Tempi the engine cannot use leave it as it is.
+        { "a tempo of 0",
+          { true, true, true, 0.0, true, {} },       { true, true, true, 140.0, true, {} } },
+        { "a NaN tempo",
+          { true, true, true, nan, true, {} },       { true, true, true, 140.0, true, {} } },
+    };
+
+    const Block at140 { true, true, true, 140.0, true, {} };
+    constexpr int blocks = 48, gapStart = 16, gapEnd = 32;
+
+    const auto render = [&] (const Block& gap)
+    {
+        HalvexAudioProcessor processor;
+        FakePlayHead head;
+        processor.loadUserPreset (preset);
+        setParameter (processor, "intensity", 1.0f);
+        prepare (processor, rate, blockSize);
+        SineRun run (processor, rate, blockSize);
+        std::vector<float> output;
+
+        for (int i = 0; i < blocks; ++i)
+        {
+            const auto& block = i >= gapStart && i < gapEnd ? gap : at140;
+            const double ppq = 0.3 + i * blockSize / rate * 140.0 / 60.0;
+            head.hasPosition = block.hasPosition;
+            head.playing = block.playing;
+            head.bpm = block.bpm;
+            head.ppq = block.hasPpq ? std::optional<double> (ppq) : std::nullopt;
+            head.seconds = block.hasPpq ? std::optional<double> (ppq * 60.0 / 140.0) : block.seconds;
+            head.samples = (juce::int64) i * blockSize;
+            processor.setPlayHead (block.playHead ? &head : nullptr);
+
+            run.runBlock();
+
+            for (int c = 0; c < 2; ++c)
+                output.insert (output.end(), run.lastBlock().getReadPointer (c),
+                               run.lastBlock().getReadPointer (c) + blockSize);
+        }
+
+        processor.setPlayHead (nullptr);
+        return output;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto actual = render (c.gap);
+        const auto expected = render (c.reference);
+        ASSERT_EQ (actual.size(), expected.size());
+        const auto i = (size_t) (std::mismatch (actual.begin(), actual.end(), expected.begin()).first - actual.begin());
+        EXPECT_EQ (i, actual.size()) << "first difference in block " << i / (2 * blockSize) << ", channel "
+                                     << i / blockSize % 2 << ", sample " << i % blockSize;
     }
 }
 

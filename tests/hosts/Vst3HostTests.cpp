@@ -6,13 +6,16 @@
 #include "processor/HalvexAudioProcessor.h"
 #include "editor/tests/support/XWindowTesting.h"
 #include "tests/support/AllocationGuard.h"
+#include "tests/support/EngineRender.h"
 #include "tests/support/FakePlayHead.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include <dlfcn.h>
@@ -466,6 +469,91 @@ TEST (Vst3Host, RestoresAStateThatHoldsAnActiveUserPreset)
         << "the host should play the restored user sound";
     EXPECT_GT (energy (difference (restoredOutput, factoryOutput)), 0.01 * energy (factoryOutput))
         << "the user sound should differ from the factory sound";
+}
+
+TEST (Vst3Host, BlocksWithoutAHostTempoKeepThePluginsTempo)
+{
+    // A project whose user preset hears the tempo and nothing else of the host.
+    UserPreset preset;
+    preset.name = "Tempo Echo";
+    preset.sound = quorvel::test::makeTempoSensitiveSound();
+
+    juce::MemoryBlock processorState;
+    {
+        HalvexAudioProcessor processor;
+        processor.loadUserPreset (preset);
+        processor.getStateInformation (processorState);
+    }
+
+    // How the host's play head answers in the middle blocks of a run. The host passes on what it
+    // has: a position without a tempo leaves the tempo out of the VST3 process context, and no
+    // position at all gives an empty context (not playing, no tempo). The reference run carries
+    // 140 BPM in those blocks, playing or stopped alike.
+    enum class Gap { positionWithoutTempo, noPosition, noPlayHead, at140Playing, at140Stopped };
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512, blocks = 48, gapStart = 16, gapEnd = 32;
+    const auto input = makeSignal (sampleRate, blocks * blockSize, 0);
+
+    const auto render = [&] (Gap gap)
+    {
+        auto plugin = loadPlugin (sampleRate, blockSize);
+
+        if (plugin == nullptr)
+            return juce::AudioBuffer<float>();
+
+        restoreInHost (*plugin, processorState);
+        plugin->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+        plugin->prepareToPlay (sampleRate, blockSize);
+        setParameter (*plugin, "Intensity", 1.0f);
+
+        quorvel::test::FakePlayHead head;
+        juce::AudioBuffer<float> output (input);
+        juce::MidiBuffer midi;
+
+        for (int i = 0; i < blocks; ++i)
+        {
+            const auto inGap = i >= gapStart && i < gapEnd;
+            const auto kind = inGap ? gap : Gap::at140Playing;
+            head.hasPosition = kind != Gap::noPosition;
+            head.playing = kind == Gap::at140Playing || kind == Gap::positionWithoutTempo;
+            head.bpm = kind == Gap::positionWithoutTempo ? std::nullopt : std::optional<double> (140.0);
+            head.ppq = 0.3 + i * blockSize / sampleRate * 140.0 / 60.0;
+            head.samples = (juce::int64) i * blockSize;
+            plugin->setPlayHead (kind == Gap::noPlayHead ? nullptr : &head);
+
+            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, i * blockSize, blockSize);
+            plugin->processBlock (block, midi);
+        }
+
+        plugin->releaseResources();
+        return output;
+    };
+
+    struct Case { const char* name; Gap gap; Gap reference; };
+    const Case cases[] {
+        { "a playing position without a tempo", Gap::positionWithoutTempo, Gap::at140Playing },
+        { "no position", Gap::noPosition, Gap::at140Stopped },
+        { "no play head", Gap::noPlayHead, Gap::at140Stopped },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto actual = render (c.gap);
+        const auto expected = render (c.reference);
+        ASSERT_EQ (actual.getNumSamples(), input.getNumSamples());
+        ASSERT_EQ (expected.getNumSamples(), input.getNumSamples());
+        EXPECT_GT (energy (difference (expected, input)), 0.1 * energy (input)) << "the sound should be heard";
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto* a = actual.getReadPointer (channel);
+            const auto* e = expected.getReadPointer (channel);
+            const auto i = std::mismatch (a, a + input.getNumSamples(), e).first - a;
+            EXPECT_EQ (i, input.getNumSamples()) << "channel " << channel << " differs first in block "
+                                                 << i / blockSize << ", sample " << i % blockSize;
+        }
+    }
 }
 
 TEST (Vst3Host, ProcessAllocatesNothingInThePluginWithAutomationAndAPlayingTransport)

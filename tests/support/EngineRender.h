@@ -29,6 +29,21 @@ inline PresetSound makeNeutralSound()
     return sound;
 }
 
+/** A sound that hears the engine's tempo and song position and nothing else of the host: the
+    neutral sound with a loud dotted-eighth ping-pong delay and a deep sixteenth stutter gate. It
+    has no noise layer, so whether the transport counts as running changes nothing either. */
+inline PresetSound makeTempoSensitiveSound()
+{
+    PresetSound sound = makeNeutralSound();
+    sound[MacroSlot::delayMix] = constantMacro (0.8f);
+    sound[MacroSlot::delayFeedback] = constantMacro (0.5f);
+    sound[MacroSlot::stutterDepth] = constantMacro (0.9f);
+    sound[MacroSlot::stutterRate] = constantMacro (2.0f);
+    sound.delayDivision = DelayDivision::DottedEighth;
+    sound.pingPong = 0.6f;
+    return sound;
+}
+
 /** The built-in sound with all nine effects switched on: noise, stutter, drive and pitch too, the
     24 dB slope and a width above 1.25 at full intensity. */
 inline PresetSound makeAllEffectsSound()
