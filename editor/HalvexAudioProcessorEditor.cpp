@@ -53,6 +53,10 @@ HalvexAudioProcessorEditor::HalvexAudioProcessorEditor (HalvexAudioProcessor& p)
     canvas.setLookAndFeel (&lookAndFeel);
     addAndMakeVisible (canvas);
 
+    // The tooltip window is the editor's child, not the Canvas's, and paints with its own
+    // look-and-feel: without this it would draw in JUCE's stock colours in every theme.
+    tooltipWindow.setLookAndFeel (&lookAndFeel);
+
     for (auto* c : std::initializer_list<juce::Component*> { &energyVisual, &intensityKnob, &presetSelector,
                                                              &genrePill, &outputMeter, &tailsRingButton,
                                                              &volumeRideButton, &autoRampButton, &rampBarsBox,
@@ -142,4 +146,5 @@ void HalvexAudioProcessorEditor::applyTheme (const GenreTheme& theme)
 
     canvas.sendLookAndFeelChange();
     canvas.repaint();
+    tooltipWindow.repaint();
 }

@@ -16,6 +16,7 @@ HalvexAudioProcessorEditor::~HalvexAudioProcessorEditor()
     morv::PresetMenu::closeWindowsUsing (lookAndFeel);
 
     canvas.setLookAndFeel (nullptr);
+    tooltipWindow.setLookAndFeel (nullptr);
 }
 
 void HalvexAudioProcessorEditor::timerCallback()

@@ -2,6 +2,7 @@
 #include "editor/tests/support/ComponentImages.h"
 #include "editor/tests/support/EditorTestKit.h"
 #include "editor/tests/support/MouseAndRepaint.h"
+#include "editor/tests/support/PixelAssertions.h"
 #include "editor/tests/support/XWindowTesting.h"
 #include "presets/FactoryPresets.h"
 #include "processor/HalvexAudioProcessor.h"
@@ -207,6 +208,46 @@ TEST_F (EditorTest, SwitchesAndRampLengthAreBoundWithTheirTooltips)
     auto* bars = dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter ("rampBars"));
     ASSERT_NE (bars, nullptr);
     EXPECT_EQ (bars->getIndex(), 3);
+}
+
+TEST_F (EditorTest, TooltipsAreDrawnInTheThemeAndFollowAGenreChange)
+{
+    auto* tooltip = findChild<juce::TooltipWindow> (*editor);
+    ASSERT_NE (tooltip, nullptr);
+    tooltip->displayTip (adv->localPointToGlobal (juce::Point<int> (40, 20)), adv->getTooltip());
+    ASSERT_TRUE (tooltip->isVisible());
+
+    struct Case { const char* genre; const char* preset; };
+    const Case cases[] { { "Classic", "Classic Lift" }, { "Techno", "Peak Time Pressure" }, { "Dubstep", nullptr } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.genre);
+
+        if (c.preset != nullptr)
+        {
+            processor.selectPreset (indexOf (c.preset));
+        }
+        else
+        {
+            UserPreset user;
+            user.genre = c.genre;
+            processor.loadUserPreset (user);
+        }
+
+        editor->timerCallback();
+        const auto& theme = findTheme (c.genre);
+        ASSERT_EQ (canvas->theme, &theme);
+
+        // The shown tip, painted again: a 1 px outline around the panel colour, the text on it.
+        const auto image = testgui::render (*tooltip);
+        const auto middle = image.getHeight() / 2;
+        EXPECT_TRUE (testgui::pixelNear (image, 0, middle, theme.c3, 2));
+        EXPECT_TRUE (testgui::pixelNear (image, image.getWidth() - 1, middle, theme.c3, 2));
+        EXPECT_TRUE (testgui::pixelNear (image, 2, middle, theme.c2, 2));
+        EXPECT_TRUE (testgui::pixelNear (image, image.getWidth() / 2, 2, theme.c2, 2));
+        EXPECT_GT (testgui::countPixelsNear (image, image.getBounds(), theme.c5, 8), 20) << "text";
+    }
 }
 
 TEST_F (EditorTest, OneTickAfterATechnoPresetThemesEveryControlOnce)
