@@ -137,6 +137,15 @@ void PresetMenu::showSaveDialog (PresetSelector& selector)
     dialog->addTextEditor ("name", initialSaveName (selector.processor), "Name:");
     dialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    // JUCE puts buttons first in an alert window's focus order, so the dialog would hand the
+    // keyboard focus to "Save" and typing would go nowhere. With the same order as the buttons,
+    // the name field comes first because it lies above them: it takes the focus whenever the
+    // dialog does (at once, or later when the window system focuses the window), with its text
+    // selected so that typing replaces the suggested name. Return still reaches "Save".
+    if (auto* nameField = dialog->getTextEditor ("name"))
+        nameField->setExplicitFocusOrder (1);
+
     dialog->enterModalState (true,
                              juce::ModalCallbackFunction::create (makeSaveDialogCallback (selector, *dialog)),
                              true);

@@ -43,6 +43,19 @@ void pressKey (juce::Component& window, int keyCode)
     window.keyPressed (juce::KeyPress (keyCode));
 }
 
+/** Types text and presses Return as the window system hands keys to a window: to whichever of
+    its components has the keyboard focus, and from there up through its parents. */
+void typeIntoWindow (juce::Component& window, const juce::String& text)
+{
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    for (const auto character : text)
+        peer->handleKeyPress (juce::KeyPress ((int) character, {}, character));
+
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+}
+
 class EditorWindowTest : public ::testing::Test
 {
 protected:
@@ -147,6 +160,29 @@ TEST_F (EditorWindowTest, SaveDialogSavesUnderTheTypedName)
     EXPECT_TRUE (processor->userPresetFolder.getChildFile ("Evening Rise.quorvel").existsAsFile());
     EXPECT_TRUE (processor->isUserPresetActive());
     EXPECT_EQ (selector->getShownName(), "Evening Rise");
+}
+
+TEST_F (EditorWindowTest, TypingAtOnceReplacesTheSuggestedNameAndReturnSaves)
+{
+    openSaveDialog();
+    // The dialog settles on the screen before anyone can type (JUCE's text field takes its
+    // initial text through one more message).
+    testgui::pumpMessages (50);
+    auto* dialog = openDialog();
+    ASSERT_NE (dialog, nullptr);
+    auto* nameField = dialog->getTextEditor ("name");
+    ASSERT_NE (nameField, nullptr);
+
+    EXPECT_TRUE (nameField->hasKeyboardFocus (false));
+    EXPECT_EQ (nameField->getHighlightedText(), "Dark Pressure (mine)");
+
+    typeIntoWindow (*dialog, "Night Drive");
+    ASSERT_TRUE (testgui::pumpUntil ([] { return openDialog() == nullptr; }));
+
+    const auto files = listUserPresetFiles (processor->userPresetFolder);
+    ASSERT_EQ (files.size(), 1);
+    EXPECT_EQ (files.getFirst().getFileName(), "Night Drive.quorvel");
+    EXPECT_EQ (selector->getShownName(), "Night Drive");
 }
 
 TEST_F (EditorWindowTest, EscapeAndBlankNamesSaveNothing)
