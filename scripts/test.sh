@@ -4,8 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Xvfb for the X servers of the tests that open windows, ImageMagick and x11-utils for the
-# standalone app's screenshot, Ardour for the host test that loads the plug-in in Ardour, headless.
-bash scripts/install-deps.sh xvfb imagemagick x11-utils ardour
+# standalone app's screenshots, xdotool for its mouse and keyboard, Ardour for the host test that
+# loads the plug-in in Ardour, headless.
+bash scripts/install-deps.sh xvfb imagemagick x11-utils xdotool ardour
 
 # No stage uses the desktop of whoever runs this: tests that open windows start an X server of
 # their own (tests/support/private-display.sh), and the rest, the sanitizer runs among them, run

@@ -18,44 +18,9 @@ fi
 window_wait=30
 import_limit=30
 
-# A scratch home: the app keeps its settings and preset folders there, not in the real one.
-home="$(mktemp -d)"
-HOME="$home" "$app" >"$home/app.log" 2>&1 &
-pid=$!
-cleanup() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$home"; }
-trap cleanup EXIT
-
-fail()
-{
-    echo "standalone-window: $*"
-    echo "--- the app's output:"
-    cat "$home/app.log"
-    exit 1
-}
-
-# Prints the id of a viewable window titled "Quorvel" whose _NET_WM_PID is the app's, if there is
-# one yet. A window may vanish while the tree is read; that is only "not yet".
-app_window()
-{
-    local tree id
-    tree="$(xwininfo -root -tree 2>/dev/null)" || return 0
-    for id in $(awk '/^ *0x[0-9a-f]+ "Quorvel"/ { print $1 }' <<<"$tree"); do
-        xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -qx "_NET_WM_PID(CARDINAL) = $pid" || continue
-        xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable" || continue
-        echo "$id"
-        return 0
-    done
-}
-
-window=""
-deadline=$((SECONDS + window_wait))
-while [ -z "$window" ]; do
-    kill -0 "$pid" 2>/dev/null || fail "the app exited before it showed its window"
-    [ "$SECONDS" -lt "$deadline" ] \
-        || fail "no viewable window titled \"Quorvel\" of the app's process $pid within ${window_wait} s"
-    sleep 0.2
-    window="$(app_window)"
-done
+source "$(dirname "$0")/standalone-app.sh"
+start_app "$app"
+window="$(wait_for_app_window "$window_wait")"
 
 # Let the editor's timer run a few ticks before the picture.
 sleep 2
