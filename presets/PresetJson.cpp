@@ -18,26 +18,11 @@ const juce::var* findMember (const juce::var& object, const char* key)
     return nullptr;
 }
 
-/** A member narrowed to float; empty when it is missing or NaN, which no limit can catch. A
-    number too large for a float becomes an infinity, for the caller's limit to clamp. */
-std::optional<float> readFloat (const juce::var& object, const char* key)
-{
-    if (auto* value = findMember (object, key))
-    {
-        const auto narrowed = static_cast<float> (static_cast<double> (*value));
-
-        if (! std::isnan (narrowed))
-            return narrowed;
-    }
-
-    return std::nullopt;
-}
-
-/** As readFloat, and also empty for an infinity: for the values that no range limits, where an
-    infinity would reach the engine. */
+/** As readFloatMember, and also empty for an infinity: for the values that no range limits,
+    where an infinity would reach the engine. */
 std::optional<float> readFiniteFloat (const juce::var& object, const char* key)
 {
-    if (const auto number = readFloat (object, key); number.has_value() && std::isfinite (*number))
+    if (const auto number = readFloatMember (object, key); number.has_value() && std::isfinite (*number))
         return number;
 
     return std::nullopt;
@@ -86,8 +71,8 @@ MacroCurve readMacro (const juce::var& macro, const MacroCurve& builtIn)
     else
         curve.shape = builtIn.shape;
 
-    curve.onset = juce::jlimit (0.0f, 1.0f, readFloat (macro, "onset").value_or (0.0f));
-    curve.end = juce::jlimit (0.0f, 1.0f, readFloat (macro, "end").value_or (1.0f));
+    curve.onset = juce::jlimit (0.0f, 1.0f, readFloatMember (macro, "onset").value_or (0.0f));
+    curve.end = juce::jlimit (0.0f, 1.0f, readFloatMember (macro, "end").value_or (1.0f));
     curve.curve = juce::jmax (0.0f, readFiniteFloat (macro, "curve").value_or (0.0f));
 
     if (curve.onset >= curve.end)
@@ -96,6 +81,19 @@ MacroCurve readMacro (const juce::var& macro, const MacroCurve& builtIn)
     return curve;
 }
 } // namespace
+
+std::optional<float> readFloatMember (const juce::var& object, const char* key)
+{
+    if (auto* value = findMember (object, key))
+    {
+        const auto narrowed = static_cast<float> (static_cast<double> (*value));
+
+        if (! std::isnan (narrowed))
+            return narrowed;
+    }
+
+    return std::nullopt;
+}
 
 juce::String delayDivisionToString (int division)
 {
@@ -173,8 +171,8 @@ Preset presetFromVar (const juce::var& object)
     auto& sound = preset.sound;
     sound.hpSlope = readSlope (object);
     sound.delayDivision = static_cast<DelayDivision> (delayDivisionFromString (readText (object, "delayDivision", "1/8D")));
-    sound.pingPong = juce::jlimit (0.0f, 1.0f, readFloat (object, "pingPong").value_or (0.3f));
-    sound.reverbDamping = juce::jlimit (0.0f, 1.0f, readFloat (object, "reverbDamping").value_or (0.4f));
+    sound.pingPong = juce::jlimit (0.0f, 1.0f, readFloatMember (object, "pingPong").value_or (0.3f));
+    sound.reverbDamping = juce::jlimit (0.0f, 1.0f, readFloatMember (object, "reverbDamping").value_or (0.4f));
 
     if (auto* macros = findMember (object, "macros"))
     {

@@ -3,8 +3,6 @@
 #include "presets/JsonLimits.h"
 #include "presets/PresetJson.h"
 
-#include <cmath>
-
 namespace
 {
 const char* const userExtension = ".quorvel";
@@ -18,20 +16,7 @@ bool writeDocument (const juce::File& target, const UserPreset& preset)
 
 float readAmount (const juce::var& amounts, const char* id)
 {
-    if (auto* object = amounts.getDynamicObject())
-    {
-        if (auto* value = object->getProperties().getVarPointer (juce::Identifier (id)))
-        {
-            const auto narrowed = static_cast<float> (static_cast<double> (*value));
-
-            // A NaN passes any limit and counts as a missing amount; an infinity (a number too
-            // large for a float) is limited like any other.
-            if (! std::isnan (narrowed))
-                return juce::jlimit (0.0f, 1.5f, narrowed);
-        }
-    }
-
-    return 1.0f;
+    return juce::jlimit (0.0f, 1.5f, readFloatMember (amounts, id).value_or (1.0f));
 }
 } // namespace
 

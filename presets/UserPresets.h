@@ -44,7 +44,7 @@ int compareUserPresetFiles (const juce::File& a, const juce::File& b);
 juce::Array<juce::File> listUserPresetFiles (const juce::File& folder);
 
 /** Reads a user preset document: the preset object's keys plus "amounts" (each limited to
-    0..1.5, 1.0 when missing or not finite). Returns false, leaving out unchanged, for text that
+    0..1.5, an infinity included; 1.0 when missing or NaN). Returns false, leaving out unchanged, for text that
     is not a JSON object or array, or that is over the JSON limits (see JsonLimits.h). */
 bool parseUserPreset (const juce::String& text, UserPreset& out);
 
