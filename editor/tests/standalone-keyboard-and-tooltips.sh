@@ -42,14 +42,15 @@ click_at() { move_to "$1" "$2"; xdotool click 1; }
 # ADV's tooltip lies to the left of and below the pointer, in the band below the genre pill and
 # ADV, away from the animated energy display.
 band="400x40+$((editor_x + 200))+$((editor_y + 30))"
-work="$(mktemp -d)"
-trap 'stop_app; rm -rf "$work"' EXIT
+# Screenshots go into the app's scratch home, which goes with it.
+before="$home/before.png"
+after="$home/after.png"
+changed="$home/changed.png"
 
-# The pixels of $2 that differ from $1 and lie within $4 of colour $3.
+# The pixels of $changed (the new pixels of $after, the rest magenta) within $2 of colour $1.
 count_new_pixels()
 {
-    convert "$2" "$1" -compose ChangeMask -composite -compose over -background '#FF00FF' -flatten \
-        -fuzz "$4" -fill '#FF0000' -opaque "$3" -fill black +opaque '#FF0000' \
+    convert "$changed" -fuzz "$2" -fill '#FF0000' -opaque "$1" -fill black +opaque '#FF0000' \
         -format '%[fx:round(mean.r*w*h)]' info:
 }
 
@@ -60,15 +61,17 @@ expect_themed_tooltip()
     local theme="$1" c2="$2" c3="$3" c5="$4" deadline panel=0 outline=0 text=0
     move_to 100 20
     sleep 1
-    import -window root -crop "$band" +repage "$work/before.png"
+    import -window root -crop "$band" +repage "$before"
     move_to 540 27
     deadline=$((SECONDS + wait_limit))
     while :; do
         sleep 0.3
-        import -window root -crop "$band" +repage "$work/after.png"
-        panel="$(count_new_pixels "$work/before.png" "$work/after.png" "$c2" 1%)"
-        outline="$(count_new_pixels "$work/before.png" "$work/after.png" "$c3" 1%)"
-        text="$(count_new_pixels "$work/before.png" "$work/after.png" "$c5" 3%)"
+        import -window root -crop "$band" +repage "$after"
+        convert "$after" "$before" -compose ChangeMask -composite \
+            -compose over -background '#FF00FF' -flatten "$changed"
+        panel="$(count_new_pixels "$c2" 1%)"
+        outline="$(count_new_pixels "$c3" 1%)"
+        text="$(count_new_pixels "$c5" 3%)"
         [ "$panel" -ge 1500 ] && [ "$outline" -ge 300 ] && [ "$text" -ge 20 ] && break
         [ "$SECONDS" -lt "$deadline" ] \
             || fail "ADV's tooltip in $theme: $panel pixels of c2 $c2, $outline of c3 $c3, $text of c5 $c5 (want 1500, 300, 20)"
