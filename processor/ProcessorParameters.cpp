@@ -21,13 +21,14 @@ namespace
         return { id, 1 };
     }
 
-    // "nan" and "inf" parse to non-finite values that a plain limit would pass through.
+    // An infinity ("inf", or a number beyond the float range such as "1e39") is limited like any
+    // other number; only a NaN ("nan"), which a limit would pass through, needs the guard.
     std::function<float (const juce::String&)> parsePercentWithin (float lowest, float highest)
     {
         return [lowest, highest] (const juce::String& text)
         {
             const auto value = HalvexAudioProcessor::parsePercent (text);
-            return std::isfinite (value) ? juce::jlimit (lowest, highest, value) : lowest;
+            return std::isnan (value) ? lowest : juce::jlimit (lowest, highest, value);
         };
     }
 

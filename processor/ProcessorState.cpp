@@ -9,7 +9,8 @@
 namespace
 {
     /** Puts every stored parameter value inside its parameter's range before the tree is
-        restored: a non-finite value takes the parameter's default, any other is limited. */
+        restored: a NaN takes the parameter's default, any other value, an infinity included, is
+        limited. */
     void limitStoredParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
     {
         static const juce::Identifier idProperty ("id"), valueProperty ("value");
@@ -23,11 +24,11 @@ namespace
 
             const auto& range = parameter->getNormalisableRange();
             const auto stored = (double) child[valueProperty];
-            const auto limited = std::isfinite (stored)
-                                   ? juce::jlimit ((double) range.start, (double) range.end, stored)
-                                   : (double) parameter->convertFrom0to1 (parameter->getDefaultValue());
+            const auto limited = std::isnan (stored)
+                                   ? (double) parameter->convertFrom0to1 (parameter->getDefaultValue())
+                                   : juce::jlimit ((double) range.start, (double) range.end, stored);
 
-            if (limited != stored || ! std::isfinite (stored))
+            if (limited != stored)
                 child.setProperty (valueProperty, limited, nullptr);
         }
     }

@@ -122,13 +122,20 @@ TEST (Parameters, TextBecomesAValueInsideTheRange)
         { "intensity", "loud", 0.0f },
         { "intensity", "1e1", 0.1f },
         { "intensity", "nan", 0.0f },
-        { "intensity", "inf", 0.0f },
+        { "intensity", "inf", 1.0f },
+        { "intensity", "1e39", 1.0f },
+        { "intensity", "1e40 %", 1.0f },
         { "intensity", "-inf", 0.0f },
+        { "intensity", "-1e39", 0.0f },
         { "amt_delay", "200", 1.5f },
         { "amt_delay", "150%", 1.5f },
         { "amt_delay", "75 %", 0.75f },
         { "amt_delay", "nan", 0.0f },
         { "amt_delay", "-nan %", 0.0f },
+        { "amt_delay", "inf", 1.5f },
+        { "amt_delay", "1e39%", 1.5f },
+        { "amt_delay", "-inf", 0.0f },
+        { "amt_delay", "-1e39", 0.0f },
     };
 
     for (const auto& c : cases)

@@ -302,19 +302,37 @@ TEST (State, MalformedBlocksNeverLeaveAnythingBroken)
     }
 }
 
-TEST (State, NonFiniteValuesTakeTheParameterDefault)
+TEST (State, StoredValuesAreLimitedToTheirRangeAndANaNTakesTheDefault)
 {
     HalvexAudioProcessor source;
-    setParameter (source, "amt_noise", 0.2f);
     setParameter (source, "intensity", 0.9f);
-    auto xml = xmlOf (saveState (source));
-    paramElement (*xml, "amt_noise")->setAttribute ("value", "nan");
-    paramElement (*xml, "intensity")->setAttribute ("value", "inf");
+    setParameter (source, "amt_noise", 0.2f);
 
-    HalvexAudioProcessor restored;
-    setParameter (restored, "amt_noise", 0.5f);
-    restoreState (restored, blockOf (*xml));
-    EXPECT_FLOAT_EQ (parameterValue (restored, "amt_noise"), 1.0f);
-    EXPECT_FLOAT_EQ (parameterValue (restored, "intensity"), 0.0f);
+    struct Case { const char* id; const char* stored; float expected; };
+    const std::vector<Case> cases {
+        { "intensity", "inf", 1.0f },
+        { "intensity", "-inf", 0.0f },
+        { "intensity", "1e39", 1.0f },
+        { "intensity", "-1e39", 0.0f },
+        { "intensity", "nan", 0.0f },
+        { "amt_noise", "inf", 1.5f },
+        { "amt_noise", "-inf", 0.0f },
+        { "amt_noise", "1e39", 1.5f },
+        { "amt_noise", "nan", 1.0f },
+        { "amt_noise", "-nan", 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " stored as '" + c.stored + "'");
+        auto xml = xmlOf (saveState (source));
+        paramElement (*xml, c.id)->setAttribute ("value", c.stored);
+
+        HalvexAudioProcessor restored;
+        setParameter (restored, c.id, 0.5f);
+        restoreState (restored, blockOf (*xml));
+        EXPECT_FLOAT_EQ (parameterValue (restored, c.id), c.expected);
+        expectParametersInRange (restored);
+    }
 }
 } // namespace
