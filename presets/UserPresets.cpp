@@ -14,6 +14,14 @@ bool writeDocument (const juce::File& target, const UserPreset& preset)
     return target.replaceWithText (serialiseUserPreset (preset));
 }
 
+/** The file of that name directly inside folder. getChildFile alone takes a name that begins
+    with "~" for a home folder on Linux ("~Rise.quorvel" for the home of a user of that name, or
+    else a path relative to the working folder); behind "./" every file name stays in folder. */
+juce::File fileInFolder (const juce::File& folder, const juce::String& fileName)
+{
+    return folder.getChildFile ("./" + fileName);
+}
+
 float readAmount (const juce::var& amounts, const char* id)
 {
     return juce::jlimit (0.0f, 1.5f, readFloatMember (amounts, id).value_or (1.0f));
@@ -148,7 +156,7 @@ juce::File saveUserPresetFile (const juce::File& folder, const UserPreset& prese
     if (folder == juce::File() || folder.createDirectory().failed())
         return {};
 
-    const auto target = folder.getChildFile (presetFileNameFor (preset.name) + userExtension);
+    const auto target = fileInFolder (folder, presetFileNameFor (preset.name) + userExtension);
     return writeDocument (target, preset) ? target : juce::File();
 }
 
@@ -162,7 +170,7 @@ int migrateLegacyPresets (const juce::File& userFolder, const juce::File& legacy
     for (const auto& legacyFile : legacyFolder.findChildFiles (juce::File::findFiles, false,
                                                                 juce::String ("*") + legacyExtension))
     {
-        const auto target = userFolder.getChildFile (legacyFile.getFileNameWithoutExtension() + userExtension);
+        const auto target = fileInFolder (userFolder, legacyFile.getFileNameWithoutExtension() + userExtension);
 
         if (target.exists())
             continue;

@@ -284,6 +284,7 @@ TEST_F (PresetMenuTest, SaveDialogResults)
         { "only spaces", 1, "   \t ", "", false },
         { "a name", 1, "  Night Drive ", "Night Drive", true },
         { "a name with slashes stays in the folder", 1, "../../Out/Side", "....OutSide", true },
+        { "a name that begins with a tilde", 1, "~Dreamy Rise", "~Dreamy Rise", true },
     };
 
     for (const auto& c : cases)

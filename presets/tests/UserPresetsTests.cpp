@@ -34,6 +34,12 @@ juce::StringArray fileNames (const juce::Array<juce::File>& files)
     return names;
 }
 
+/** folder/name, built without getChildFile, which reads a leading "~" as a home folder. */
+juce::File fileNamed (const juce::File& folder, const juce::String& name)
+{
+    return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + name);
+}
+
 /** Points HOME at a temporary folder (or at nothing) for one test, so that the default folders
     never reach the real user's. */
 class ScopedHome
@@ -110,6 +116,62 @@ TEST (UserPresetFiles, FileNamesForPresetNames)
     const auto saved = saveUserPresetFile (temp.folder, makeUserPreset ("A/B"));
     EXPECT_EQ (saved, temp.folder.getChildFile ("AB.quorvel"));
     EXPECT_TRUE (saved.existsAsFile());
+}
+
+TEST (UserPresetFiles, NamesThatLookLikePathsAreSavedInsideTheFolder)
+{
+    struct Case { const char* name; const char* file; };
+    const Case cases[] {
+        { "~Dreamy Rise", "~Dreamy Rise.quorvel" },
+        { "~", "~.quorvel" },
+        { "~/x", "~x.quorvel" },
+        { "../x", "..x.quorvel" },
+        { "..", "...quorvel" },
+        { ".", "..quorvel" },
+        { "/x", "x.quorvel" },
+    };
+
+    TempFolder temp;
+    const auto folder = temp.folder.getChildFile ("Presets");
+    juce::StringArray expected;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto saved = saveUserPresetFile (folder, makeUserPreset (c.name));
+        EXPECT_EQ (saved.getFullPathName(), fileNamed (folder, c.file).getFullPathName());
+        EXPECT_TRUE (saved.existsAsFile());
+        expected.add (c.file);
+    }
+
+    auto listed = fileNames (listUserPresetFiles (folder));
+    listed.sort (false);
+    expected.sort (false);
+    EXPECT_EQ (listed.joinIntoString ("|"), expected.joinIntoString ("|"));
+    EXPECT_EQ (temp.folder.findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1);
+}
+
+TEST (UserPresetFiles, AFileWhoseNameBeginsWithATildeListsLoadsAndSavesBackToItself)
+{
+    TempFolder temp;
+    const auto mine = fileNamed (temp.folder, "~Mine.quorvel");
+    ASSERT_TRUE (mine.replaceWithText (serialiseUserPreset (makeUserPreset ("~Mine", 0.1f))));
+
+    const auto listed = listUserPresetFiles (temp.folder);
+    ASSERT_EQ (listed.size(), 1);
+    EXPECT_EQ (listed.getFirst(), mine);
+
+    UserPreset read;
+    ASSERT_TRUE (readUserPresetFile (listed.getFirst(), read));
+    EXPECT_EQ (read.name, "~Mine");
+
+    read.amounts.values[0] = 0.9f;
+    EXPECT_EQ (saveUserPresetFile (temp.folder, read).getFullPathName(), mine.getFullPathName());
+    EXPECT_EQ (fileNames (listUserPresetFiles (temp.folder)).joinIntoString ("|"), "~Mine.quorvel");
+
+    UserPreset again;
+    ASSERT_TRUE (readUserPresetFile (mine, again));
+    EXPECT_EQ (again.amounts.values[0], 0.9f);
 }
 
 TEST (UserPresetFiles, ListingIsNaturalCaseInsensitiveAndSkipsFolders)
@@ -279,7 +341,7 @@ protected:
     juce::File legacyFile (const juce::String& name, const juce::String& text)
     {
         legacy.createDirectory();
-        auto file = legacy.getChildFile (name);
+        auto file = fileNamed (legacy, name);
         file.replaceWithText (text);
         return file;
     }
@@ -319,6 +381,19 @@ TEST_F (LegacyMigration, CopiesReadableFilesWhereNoneExistAndNothingNewOnASecond
     user.getChildFile ("Rise.quorvel").deleteFile();
     EXPECT_EQ (migrateLegacyPresets (user, legacy), 1);
     EXPECT_TRUE (user.getChildFile ("Rise.quorvel").existsAsFile());
+}
+
+TEST_F (LegacyMigration, AFileWhoseNameBeginsWithATildeIsCopiedIntoTheUserFolder)
+{
+    legacyFile ("~Old.morvpreset", R"({"name": "Old", "genre": "Trance"})");
+
+    EXPECT_EQ (migrateLegacyPresets (user, legacy), 1);
+    EXPECT_EQ (fileNames (listUserPresetFiles (user)).joinIntoString ("|"), "~Old.quorvel");
+
+    UserPreset migrated;
+    ASSERT_TRUE (readUserPresetFile (fileNamed (user, "~Old.quorvel"), migrated));
+    EXPECT_EQ (migrated.genre, "Trance");
+    EXPECT_EQ (migrateLegacyPresets (user, legacy), 0);
 }
 
 TEST_F (LegacyMigration, NeverOverwritesWhatIsAlreadyThere)
