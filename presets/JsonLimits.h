@@ -35,8 +35,10 @@ bool jsonShapeExceeds (const juce::String& text, int maxDepth, int maxMembers);
     JsonLimits::maxTextBytes, nested deeper than JsonLimits::maxNestingDepth or with more than
     JsonLimits::maxObjectMembers members, so that it finishes in time linear in the text, and
     text whose last non-blank character is a minus sign, which makes JUCE's parser read past
-    its end. On failure, refusal included, result is void and the Result carries the reason.
-    Any thread.
+    its end. Every string value comes back as valid Unicode: an escaped UTF-16 surrogate pair
+    ("\ud83d\ude80") reads as the one character it encodes (JUCE 7 reads each half on its own),
+    and a lone or reversed surrogate, escaped or not, reads as U+FFFD. On failure, refusal
+    included, result is void and the Result carries the reason. Any thread.
 */
 juce::Result parseJsonWithLimits (const juce::String& text, juce::var& result);
 

@@ -4,6 +4,7 @@
 #include "presets/FactoryPresets.h"
 #include "presets/UserPresets.h"
 #include "processor/HalvexAudioProcessor.h"
+#include "tests/support/NamesBeyondTheFirstPlane.h"
 
 #include <gtest/gtest.h>
 
@@ -316,6 +317,30 @@ TEST_F (PresetMenuTest, SaveDialogResults)
 
         EXPECT_EQ (selector->isShowingUserPreset(), c.refreshed);
         EXPECT_EQ (selector->getShownName(), c.refreshed ? juce::String (c.typed).trim() : juce::String ("Dark Pressure"));
+        EXPECT_TRUE (warnings.isEmpty());
+    }
+}
+
+TEST_F (PresetMenuTest, AUserPresetNamedBeyondTheFirstPlaneIsTickedAndSavedBackToItsOwnFile)
+{
+    for (const auto& name : quorvel::test::namesBeyondTheFirstPlane())
+    {
+        SCOPED_TRACE (name.toStdString());
+        processor.userPresetFolder.deleteRecursively();
+        writeUserFile (name, name);
+
+        // Chosen from the menu, the preset is ticked under its file's name.
+        PresetMenu::makeMenuCallback (*selector, userFiles()) (PresetMenu::userFileBaseId);
+        EXPECT_EQ (processor.getCurrentPresetName(), name);
+        const auto user = entriesOf (*entriesOf (PresetMenu::build (processor, userFiles()))[7].subMenu);
+        ASSERT_EQ (user.size(), 1u);
+        EXPECT_TRUE (user[0].ticked);
+
+        // Saved again under the name the dialog offers: still the one file.
+        PresetMenu::handleSaveResult (*selector, 1, PresetMenu::initialSaveName (processor));
+        const auto files = userFiles();
+        ASSERT_EQ (files.size(), 1);
+        EXPECT_EQ (files[0].getFileName(), name + ".quorvel");
         EXPECT_TRUE (warnings.isEmpty());
     }
 }

@@ -1,6 +1,7 @@
 #include "presets/PresetJson.h"
 #include "presets/UserPresets.h"
 #include "presets/tests/PresetTestHelpers.h"
+#include "tests/support/NamesBeyondTheFirstPlane.h"
 
 #include <cstdlib>
 
@@ -276,6 +277,38 @@ TEST (UserPresetDocument, WriterGivesTheDocumentAndRoundTrips)
         EXPECT_EQ (back.amounts.values[i], original.amounts.values[i]) << effectIds[i];
 }
 
+TEST (UserPresetDocument, NamesBeyondTheFirstPlaneRoundTripThroughTextAndFiles)
+{
+    TempFolder temp;
+
+    for (const auto& name : quorvel::test::namesBeyondTheFirstPlane())
+    {
+        SCOPED_TRACE (name.toStdString());
+        const auto preset = makeUserPreset (name);
+
+        UserPreset fromText;
+        ASSERT_TRUE (parseUserPreset (serialiseUserPreset (preset), fromText));
+        EXPECT_EQ (fromText.name, name);
+
+        const auto file = saveUserPresetFile (temp.folder, preset);
+        EXPECT_EQ (file.getFileName(), name + ".quorvel");
+
+        UserPreset fromFile;
+        ASSERT_TRUE (readUserPresetFile (file, fromFile));
+        EXPECT_EQ (fromFile.name, name);
+
+        // Saved again under the name it came back with: the same file, no second one.
+        EXPECT_EQ (saveUserPresetFile (temp.folder, fromFile).getFullPathName(), file.getFullPathName());
+    }
+
+    EXPECT_EQ (listUserPresetFiles (temp.folder).size(), quorvel::test::namesBeyondTheFirstPlane().size());
+
+    // A hand-written pair, in either letter case, reads as the one character it encodes.
+    UserPreset handWritten;
+    ASSERT_TRUE (parseUserPreset (R"({"name": "Rocket \ud83d\uDE80"})", handWritten));
+    EXPECT_EQ (handWritten.name, quorvel::test::namesBeyondTheFirstPlane()[0]);
+}
+
 TEST (UserPresetFiles, SaveTwiceUnderOneNameKeepsOneFileWithTheSecondContent)
 {
     TempFolder temp;
@@ -394,6 +427,25 @@ TEST_F (LegacyMigration, AFileWhoseNameBeginsWithATildeIsCopiedIntoTheUserFolder
     ASSERT_TRUE (readUserPresetFile (fileNamed (user, "~Old.quorvel"), migrated));
     EXPECT_EQ (migrated.genre, "Trance");
     EXPECT_EQ (migrateLegacyPresets (user, legacy), 0);
+}
+
+TEST_F (LegacyMigration, NamesBeyondTheFirstPlaneComeThroughWhole)
+{
+    const auto names = quorvel::test::namesBeyondTheFirstPlane();
+
+    for (int i = 0; i < names.size(); ++i)
+        legacyFile (names[i] + ".morvpreset", serialiseUserPreset (makeUserPreset (names[i])));
+
+    EXPECT_EQ (migrateLegacyPresets (user, legacy), names.size());
+
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE (name.toStdString());
+        UserPreset migrated;
+        ASSERT_TRUE (readUserPresetFile (user.getChildFile (name + ".quorvel"), migrated));
+        EXPECT_EQ (migrated.name, name);
+        EXPECT_FALSE (user.getChildFile (name + ".quorvel").loadFileAsString().contains (juce::String::charToString (0xfffd)));
+    }
 }
 
 TEST_F (LegacyMigration, NeverOverwritesWhatIsAlreadyThere)

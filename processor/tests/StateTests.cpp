@@ -1,4 +1,5 @@
 #include "processor/tests/ProcessorTestSupport.h"
+#include "tests/support/NamesBeyondTheFirstPlane.h"
 #include "tests/support/StateBlock.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,22 @@ TEST (State, AnActiveUserPresetComesBackWithTheStoredAmounts)
     prepare (restored, testRate, testBlockSize);
     SineRun run (restored, testRate, testBlockSize);
     EXPECT_NEAR (run.runBlocks (10), -12.0, 0.3);
+}
+
+TEST (State, AUserPresetNamedBeyondTheFirstPlaneComesBackWhole)
+{
+    for (const auto& name : quorvel::test::namesBeyondTheFirstPlane())
+    {
+        SCOPED_TRACE (name.toStdString());
+        HalvexAudioProcessor saved;
+        saved.loadUserPreset (makeUserPreset (name, -6.0f));
+        const auto block = saveState (saved);
+
+        HalvexAudioProcessor restored;
+        restoreState (restored, block);
+        EXPECT_EQ (restored.getCurrentPresetName(), name);
+        EXPECT_EQ (saveState (restored), block);
+    }
 }
 
 TEST (State, AUserPresetThatDoesNotParseFallsBackToTheFactorySound)
