@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -143,6 +144,10 @@ public:
 private:
     static constexpr int numPresetSlots = 4;
 
+    /** Makes every user sound queued so far stale, for a factory choice made now. Called under
+        userPresetLock. */
+    void markQueuedSoundsStale();
+
     std::atomic<float>* intensityParam = nullptr;
     std::atomic<float>* presetParam = nullptr;
     std::atomic<float>* tailsRingParam = nullptr;
@@ -158,6 +163,14 @@ private:
 
     juce::AbstractFifo presetFifo { numPresetSlots };
     std::array<PresetSound, numPresetSlots> pendingSounds {};
+
+    // The later choice wins: a factory choice makes every user sound queued before it stale, so
+    // that a block that sees both does not play the older user sound over the newer factory
+    // one. Each queued sound carries its place among all sounds ever queued; sounds placed below
+    // firstFreshSound are dropped unheard.
+    std::array<std::uint64_t, numPresetSlots> pendingSoundNumbers {};
+    std::uint64_t soundsQueued = 0;                    // under userPresetLock
+    std::atomic<std::uint64_t> firstFreshSound { 0 };
 
     std::atomic<bool> presetDirty { false };
     std::atomic<bool> userPresetActive { false };

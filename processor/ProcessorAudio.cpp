@@ -120,9 +120,16 @@ void HalvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     {
         int start1, size1, start2, size2;
         presetFifo.prepareToRead (ready, start1, size1, start2, size2);
-        const int newest = size2 > 0 ? start2 + size2 - 1 : start1 + size1 - 1;
-        engine.loadPresetSound (pendingSounds[(size_t) newest]);
-        userPresetActive.exchange (true);
+        const auto newest = (size_t) (size2 > 0 ? start2 + size2 - 1 : start1 + size1 - 1);
+
+        // A sound queued before the latest factory choice lost to it, even when both arrive in
+        // this block: the factory sound loaded above stays.
+        if (pendingSoundNumbers[newest] >= firstFreshSound.load())
+        {
+            engine.loadPresetSound (pendingSounds[newest]);
+            userPresetActive.exchange (true);
+        }
+
         presetFifo.finishedRead (size1 + size2);
     }
 

@@ -28,6 +28,7 @@ void HalvexAudioProcessor::selectPreset (int index)
         const juce::ScopedLock lock (userPresetLock);
         activeUserPreset.reset();
         userPresetActive.exchange (false);
+        markQueuedSoundsStale();
     }
 
     setPresetParameter (index);
@@ -127,8 +128,15 @@ void HalvexAudioProcessor::pushPresetMacros (const PresetSound& sound)
 
     int start1, size1, start2, size2;
     presetFifo.prepareToWrite (1, start1, size1, start2, size2);
-    pendingSounds[(size_t) (size1 > 0 ? start1 : start2)] = sound;
+    const auto slot = (size_t) (size1 > 0 ? start1 : start2);
+    pendingSounds[slot] = sound;
+    pendingSoundNumbers[slot] = soundsQueued++;
     presetFifo.finishedWrite (size1 + size2);
+}
+
+void HalvexAudioProcessor::markQueuedSoundsStale()
+{
+    firstFreshSound.store (soundsQueued);
 }
 
 //==============================================================================

@@ -100,6 +100,7 @@ void HalvexAudioProcessor::setStateInformation (const void* data, int sizeInByte
     {
         activeUserPreset.reset();
         userPresetActive.exchange (false);
+        markQueuedSoundsStale();
         presetDirty.exchange (true);
     }
 }

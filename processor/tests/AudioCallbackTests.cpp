@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -320,6 +321,89 @@ TEST_F (AudioCallback, AUserPresetLoadedRightAfterASelectionKeepsPlaying)
     EXPECT_TRUE (processor.isUserPresetActive());
     EXPECT_EQ (processor.getCurrentPresetName(), "Mine");
     EXPECT_EQ (processor.getCurrentPresetIndex(), 3);
+}
+
+TEST (AudioCallbackHandOver, TheLaterOfAUserAndAFactoryChoiceWinsWhenNoBlockRanBetween)
+{
+    // Hosts that suspend processing, or restore a session and then set a program before audio
+    // starts, make several choices between two blocks: the block after them must play the last.
+    using Action = std::function<void (HalvexAudioProcessor&)>;
+    const auto waiting = makeUserPreset ("Waiting", -12.0f);
+
+    const auto stateOf = [] (const Action& setUp)
+    {
+        HalvexAudioProcessor source;
+        setParameter (source, "intensity", 1.0f);
+        setUp (source);
+        juce::MemoryBlock block;
+        source.getStateInformation (block);
+        return block;
+    };
+
+    const auto withUser = stateOf ([&] (auto& p) { p.selectPreset (2); p.loadUserPreset (waiting); });
+    const auto withoutUser = stateOf ([] (auto& p) { p.selectPreset (7); });
+
+    const Action restoreWithUser = [&] (auto& p) { p.setStateInformation (withUser.getData(), (int) withUser.getSize()); };
+    const Action restoreWithoutUser = [&] (auto& p) { p.setStateInformation (withoutUser.getData(), (int) withoutUser.getSize()); };
+    const Action fullIntensity = [] (auto& p) { setParameter (p, "intensity", 1.0f); };
+    const Action loadWaiting = [&] (auto& p) { p.loadUserPreset (waiting); };
+    const auto program = [] (int index) { return Action ([index] (auto& p) { p.setCurrentProgram (index); }); };
+    const auto select = [] (int index) { return Action ([index] (auto& p) { p.selectPreset (index); }); };
+
+    // Prepared first, then every action with no block between, then two seconds of a sine.
+    const auto render = [] (const std::vector<Action>& actions)
+    {
+        HalvexAudioProcessor processor;
+        prepare (processor, testRate, testBlockSize);
+
+        for (const auto& action : actions)
+            action (processor);
+
+        juce::AudioBuffer<float> buffer (2, (int) testRate * 2);
+        fillSine (buffer, 440.0, testRate, 0.3f);
+        juce::MidiBuffer midi;
+        forEachBlock (buffer, testBlockSize, [&] (auto& block) { processor.processBlock (block, midi); });
+        return std::make_pair (buffer, processor.isUserPresetActive());
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::vector<Action> actions;
+        std::vector<Action> alone;   // the choice that must win, made on its own
+        bool userPresetWins;
+    };
+
+    const std::vector<Case> cases {
+        { "a state with a user preset, then one without", { restoreWithUser, restoreWithoutUser }, { restoreWithoutUser }, false },
+        { "the same, then a host program change", { restoreWithUser, restoreWithoutUser, program (11) }, { restoreWithoutUser, program (11) }, false },
+        { "a state with a user preset, then a host program change", { restoreWithUser, program (7) }, { fullIntensity, program (7) }, false },
+        { "a user preset loaded, then a factory preset selected", { fullIntensity, loadWaiting, select (7) }, { fullIntensity, select (7) }, false },
+        { "a state without a user preset, then one with", { restoreWithoutUser, restoreWithUser }, { restoreWithUser }, true },
+        { "a factory preset selected, then a user preset loaded", { fullIntensity, select (7), loadWaiting }, { fullIntensity, loadWaiting }, true },
+    };
+
+    const auto userAlone = render ({ fullIntensity, loadWaiting }).first;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto [actual, userActive] = render (c.actions);
+        const auto expected = render (c.alone).first;
+        EXPECT_EQ (userActive, c.userPresetWins);
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto* a = actual.getReadPointer (channel);
+            const auto* e = expected.getReadPointer (channel);
+            const auto i = std::mismatch (a, a + actual.getNumSamples(), e).first - a;
+            EXPECT_EQ (i, actual.getNumSamples()) << "channel " << channel << " differs first in block "
+                                                  << i / testBlockSize << ", sample " << i % testBlockSize;
+        }
+
+        // The user sound is far from every factory one: the comparison above tells them apart.
+        EXPECT_EQ (maxDifference (actual, userAlone, 0, 0) < 1.0e-3f, c.userPresetWins);
+    }
 }
 
 TEST_F (AudioCallback, PrepareToPlayDropsQueuedSoundsForTheActivePreset)

@@ -471,6 +471,106 @@ TEST (Vst3Host, RestoresAStateThatHoldsAnActiveUserPreset)
         << "the user sound should differ from the factory sound";
 }
 
+TEST (Vst3Host, TheLaterOfARestoredUserPresetAndAFactoryChoiceWins)
+{
+    // Two projects' states: one with a user preset active over "Bright Riser", one on "Subtle
+    // Tension" alone, both at full intensity.
+    UserPreset preset;
+    preset.name = "Waiting Rise";
+    preset.genre = "Trance";
+    preset.sound = makeDefaultSound();
+    preset.sound[MacroSlot::driveAmount] = MacroCurve (0.0f, 1.5f, MacroShape::Linear, 0.0f, 1.0f, 0.0f);
+    preset.sound.pingPong = 0.9f;
+
+    const auto stateOf = [] (int factoryIndex, const UserPreset* user)
+    {
+        HalvexAudioProcessor processor;
+        processor.selectPreset (factoryIndex);
+        processor.parameters.getParameter ("intensity")->setValueNotifyingHost (1.0f);
+
+        if (user != nullptr)
+            processor.loadUserPreset (*user);
+
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        return state;
+    };
+
+    const auto withUser = stateOf (3, &preset);
+    const auto withoutUser = stateOf (7, nullptr);
+
+    // What the host does between two process calls, with none in between.
+    enum class Step { restoreWithUser, restoreWithoutUser, fullIntensity, program7, program11 };
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    const auto input = makeSignal (sampleRate, 48000, 0);
+
+    const auto render = [&] (std::initializer_list<Step> steps)
+    {
+        auto plugin = loadPlugin (sampleRate, blockSize);
+
+        if (plugin == nullptr)
+            return juce::AudioBuffer<float>();
+
+        plugin->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+        plugin->prepareToPlay (sampleRate, blockSize);
+
+        for (const auto step : steps)
+        {
+            switch (step)
+            {
+                case Step::restoreWithUser:    restoreInHost (*plugin, withUser); break;
+                case Step::restoreWithoutUser: restoreInHost (*plugin, withoutUser); break;
+                case Step::fullIntensity:      setParameter (*plugin, "Intensity", 1.0f); break;
+                case Step::program7:           plugin->setCurrentProgram (7); break;
+                case Step::program11:          plugin->setCurrentProgram (11); break;
+            }
+        }
+
+        auto output = process (*plugin, input, blockSize);
+        plugin->releaseResources();
+        return output;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::initializer_list<Step> steps;
+        std::initializer_list<Step> alone;   // the choice that must win, made on its own
+    };
+
+    const Case cases[] {
+        { "a state with a user preset, then one without", { Step::restoreWithUser, Step::restoreWithoutUser }, { Step::restoreWithoutUser } },
+        { "the same, then a host program change", { Step::restoreWithUser, Step::restoreWithoutUser, Step::program11 }, { Step::restoreWithoutUser, Step::program11 } },
+        { "a state with a user preset, then a host program change", { Step::restoreWithUser, Step::program7 }, { Step::fullIntensity, Step::program7 } },
+        { "a state without a user preset, then one with", { Step::restoreWithoutUser, Step::restoreWithUser }, { Step::restoreWithUser } },
+    };
+
+    const auto factoryAlone = render ({ Step::restoreWithoutUser });
+    const auto userAlone = render ({ Step::restoreWithUser });
+    ASSERT_EQ (userAlone.getNumSamples(), input.getNumSamples());
+    ASSERT_GT (energy (difference (userAlone, factoryAlone)), 0.01 * energy (factoryAlone))
+        << "the user sound should differ from the factory sound";
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto actual = render (c.steps);
+        const auto expected = render (c.alone);
+        ASSERT_EQ (actual.getNumSamples(), input.getNumSamples());
+        ASSERT_EQ (expected.getNumSamples(), input.getNumSamples());
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto* a = actual.getReadPointer (channel);
+            const auto* e = expected.getReadPointer (channel);
+            const auto i = std::mismatch (a, a + input.getNumSamples(), e).first - a;
+            EXPECT_EQ (i, input.getNumSamples()) << "channel " << channel << " differs first in block "
+                                                 << i / blockSize << ", sample " << i % blockSize;
+        }
+    }
+}
+
 TEST (Vst3Host, BlocksWithoutAHostTempoKeepThePluginsTempo)
 {
     // A project whose user preset hears the tempo and nothing else of the host.
