@@ -57,6 +57,16 @@ inline void checkAmounts (const EffectAmounts& amounts)
         expect (within (amount, 0.0f, 1.5f), "amount within 0..1.5");
 }
 
+/** A preset's name is Unicode text: no surrogate code points and nothing beyond U+10FFFF. */
+inline void checkName (const juce::String& name)
+{
+    for (auto p = name.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        expect (c >= 0 && c <= 0x10ffff && ! (c >= 0xd800 && c <= 0xdfff), "name is valid Unicode");
+    }
+}
+
 inline void checkGenre (const juce::String& genre)
 {
     expect (getGenreNames().contains (genre, true), "genre is one of the seven");

@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         {
             quorvel::fuzz::checkSound (preset.sound);
             quorvel::fuzz::checkGenre (preset.genre);
+            quorvel::fuzz::checkName (preset.name);
         }
     }
     else

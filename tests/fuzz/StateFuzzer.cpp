@@ -80,6 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         quorvel::fuzz::expect (quorvel::fuzz::within (normalised, 0.0f, 1.0f), "every parameter stays inside its range");
     }
 
+    quorvel::fuzz::checkName (processor.getCurrentPresetName());
+
     for (int channel = 0; channel < h.buffer.getNumChannels(); ++channel)
         for (int i = 0; i < blockSize; ++i)
             h.buffer.setSample (channel, i, 0.5f * std::sin (0.05f * static_cast<float> (i + channel)));

@@ -16,11 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         quorvel::fuzz::checkSound (preset.sound);
         quorvel::fuzz::checkAmounts (preset.amounts);
         quorvel::fuzz::checkGenre (preset.genre);
+        quorvel::fuzz::checkName (preset.name);
 
         // What the writer makes of a read preset reads back the same.
         UserPreset again;
         quorvel::fuzz::expect (parseUserPreset (serialiseUserPreset (preset), again), "a written preset reads back");
         quorvel::fuzz::expect (again.amounts.values == preset.amounts.values, "amounts survive a round trip");
+        quorvel::fuzz::expect (again.name == preset.name, "the name survives a round trip");
     }
 
     return 0;
