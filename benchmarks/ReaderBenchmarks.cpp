@@ -119,6 +119,7 @@ const int registered = []
         { "UserPreset_ManyKeys", [] (auto& s) { runUserPreset (s, manyKeys()); } },
         { "UserPreset_LongString", [] (auto& s) { runUserPreset (s, largestJson ("{\"name\":\"", "x", "\"}")); } },
         { "UserPreset_Escapes", [] (auto& s) { runUserPreset (s, largestJson ("{\"name\":\"", "\\u00e9", "\"}")); } },
+        { "UserPreset_SurrogatePairs", [] (auto& s) { runUserPreset (s, largestJson ("{\"name\":\"", "\\ud83d\\ude80", "\"}")); } },
         { "UserPreset_LongNumber", [] (auto& s) { runUserPreset (s, largestJson ("{\"pingPong\":", "9", "}")); } },
     };
 
