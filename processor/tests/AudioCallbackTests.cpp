@@ -392,14 +392,7 @@ TEST (AudioCallbackHandOver, TheLaterOfAUserAndAFactoryChoiceWinsWhenNoBlockRanB
         const auto expected = render (c.alone).first;
         EXPECT_EQ (userActive, c.userPresetWins);
 
-        for (int channel = 0; channel < 2; ++channel)
-        {
-            const auto* a = actual.getReadPointer (channel);
-            const auto* e = expected.getReadPointer (channel);
-            const auto i = std::mismatch (a, a + actual.getNumSamples(), e).first - a;
-            EXPECT_EQ (i, actual.getNumSamples()) << "channel " << channel << " differs first in block "
-                                                  << i / testBlockSize << ", sample " << i % testBlockSize;
-        }
+        EXPECT_EQ (firstDifference (actual, expected, testBlockSize), "");
 
         // The user sound is far from every factory one: the comparison above tells them apart.
         EXPECT_EQ (maxDifference (actual, userAlone, 0, 0) < 1.0e-3f, c.userPresetWins);

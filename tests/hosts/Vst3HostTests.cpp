@@ -203,6 +203,18 @@ std::vector<float> hostValues (juce::AudioProcessor& plugin)
     return values;
 }
 
+/** A user preset whose sound is far from the factory presets': full drive and a wide ping-pong. */
+UserPreset userPresetFarFromTheFactorySounds (const juce::String& name)
+{
+    UserPreset preset;
+    preset.name = name;
+    preset.genre = "Trance";
+    preset.sound = makeDefaultSound();
+    preset.sound[MacroSlot::driveAmount] = MacroCurve (0.0f, 1.5f, MacroShape::Linear, 0.0f, 1.0f, 0.0f);
+    preset.sound.pingPong = 0.9f;
+    return preset;
+}
+
 /** Counts, per parameter, the value changes and gestures that the host sees. */
 class HostParameterWatch final : private juce::AudioProcessorParameter::Listener
 {
@@ -404,13 +416,7 @@ TEST (Vst3Host, StateRestoresIntoASecondInstanceAndSavesTheSameBytes)
 
 TEST (Vst3Host, RestoresAStateThatHoldsAnActiveUserPreset)
 {
-    // A user sound far from the first factory preset's: full drive and a wide ping-pong.
-    UserPreset preset;
-    preset.name = "Host Rise";
-    preset.genre = "Trance";
-    preset.sound = makeDefaultSound();
-    preset.sound[MacroSlot::driveAmount] = MacroCurve (0.0f, 1.5f, MacroShape::Linear, 0.0f, 1.0f, 0.0f);
-    preset.sound.pingPong = 0.9f;
+    auto preset = userPresetFarFromTheFactorySounds ("Host Rise");
     preset.amounts[EffectId::Reverb] = 0.25f;
 
     // The plug-in's own state with that user preset active, as the processor writes it.
@@ -475,12 +481,7 @@ TEST (Vst3Host, TheLaterOfARestoredUserPresetAndAFactoryChoiceWins)
 {
     // Two projects' states: one with a user preset active over "Bright Riser", one on "Subtle
     // Tension" alone, both at full intensity.
-    UserPreset preset;
-    preset.name = "Waiting Rise";
-    preset.genre = "Trance";
-    preset.sound = makeDefaultSound();
-    preset.sound[MacroSlot::driveAmount] = MacroCurve (0.0f, 1.5f, MacroShape::Linear, 0.0f, 1.0f, 0.0f);
-    preset.sound.pingPong = 0.9f;
+    const auto preset = userPresetFarFromTheFactorySounds ("Waiting Rise");
 
     const auto stateOf = [] (int factoryIndex, const UserPreset* user)
     {
@@ -560,14 +561,7 @@ TEST (Vst3Host, TheLaterOfARestoredUserPresetAndAFactoryChoiceWins)
         ASSERT_EQ (actual.getNumSamples(), input.getNumSamples());
         ASSERT_EQ (expected.getNumSamples(), input.getNumSamples());
 
-        for (int channel = 0; channel < 2; ++channel)
-        {
-            const auto* a = actual.getReadPointer (channel);
-            const auto* e = expected.getReadPointer (channel);
-            const auto i = std::mismatch (a, a + input.getNumSamples(), e).first - a;
-            EXPECT_EQ (i, input.getNumSamples()) << "channel " << channel << " differs first in block "
-                                                 << i / blockSize << ", sample " << i % blockSize;
-        }
+        EXPECT_EQ (quorvel::test::firstDifference (actual, expected, blockSize), "");
     }
 }
 
@@ -645,14 +639,7 @@ TEST (Vst3Host, BlocksWithoutAHostTempoKeepThePluginsTempo)
         ASSERT_EQ (expected.getNumSamples(), input.getNumSamples());
         EXPECT_GT (energy (difference (expected, input)), 0.1 * energy (input)) << "the sound should be heard";
 
-        for (int channel = 0; channel < 2; ++channel)
-        {
-            const auto* a = actual.getReadPointer (channel);
-            const auto* e = expected.getReadPointer (channel);
-            const auto i = std::mismatch (a, a + input.getNumSamples(), e).first - a;
-            EXPECT_EQ (i, input.getNumSamples()) << "channel " << channel << " differs first in block "
-                                                 << i / blockSize << ", sample " << i % blockSize;
-        }
+        EXPECT_EQ (quorvel::test::firstDifference (actual, expected, blockSize), "");
     }
 }
 

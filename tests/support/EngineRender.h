@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace quorvel::test
 {
@@ -89,6 +90,29 @@ inline void renderThroughEngine (RiserEngine& engine, juce::AudioBuffer<float>& 
     {
         engine.process (block.getArrayOfWritePointers(), block.getNumChannels(), block.getNumSamples());
     });
+}
+
+/** Where two renders first differ: "" when every channel holds the same samples, else the channel,
+    block and sample of the first difference, for a test's failure message. Buffers of different
+    sizes differ. */
+inline std::string firstDifference (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected,
+                                    int blockSize)
+{
+    if (actual.getNumChannels() != expected.getNumChannels() || actual.getNumSamples() != expected.getNumSamples())
+        return "the buffers differ in size";
+
+    for (int c = 0; c < actual.getNumChannels(); ++c)
+    {
+        const float* a = actual.getReadPointer (c);
+        const float* e = expected.getReadPointer (c);
+        const auto i = (int) (std::mismatch (a, a + actual.getNumSamples(), e).first - a);
+
+        if (i < actual.getNumSamples())
+            return "channel " + std::to_string (c) + " differs first in block " + std::to_string (i / blockSize)
+                   + ", sample " + std::to_string (i % blockSize);
+    }
+
+    return {};
 }
 
 /** True when every sample of every channel is a finite number. */
