@@ -1,5 +1,6 @@
 #include "presets/JsonLimits.h"
 #include "presets/tests/PresetTestHelpers.h"
+#include "tests/support/NamesBeyondTheFirstPlane.h"
 
 namespace
 {
@@ -126,37 +127,28 @@ TEST (JsonLimits, ParserOtherwiseBehavesLikeJuces)
 
 TEST (JsonLimits, SurrogateEscapesReadAsUnicodeCharacters)
 {
-    const auto chars = [] (std::initializer_list<juce::juce_wchar> list)
-    {
-        juce::String text;
-
-        for (auto c : list)
-            text += juce::String::charToString (c);
-
-        return text;
-    };
-
+    using quorvel::test::textOf;
     const auto inArray = [] (const juce::String& raw) { return "[\"" + raw + "\"]"; };
 
     constexpr juce::juce_wchar rocket = 0x1f680, replacement = 0xfffd;
 
     struct Case { const char* what; juce::String text; juce::String expected; };
     const Case cases[] {
-        { "a pair, as JUCE writes U+1F680", R"(["\ud83d\ude80"])", chars ({ rocket }) },
-        { "a pair in capitals", R"(["\uD83D\uDE80"])", chars ({ rocket }) },
-        { "a CJK Extension B character", R"(["\ud840\udc00 x"])", chars ({ 0x20000, ' ', 'x' }) },
-        { "the highest character", R"(["\udbff\udfff"])", chars ({ 0x10ffff }) },
-        { "two pairs in a row", R"(["\ud83d\ude80\ud83d\ude80"])", chars ({ rocket, rocket }) },
-        { "a lone first half at the end", R"(["a\ud83d"])", chars ({ 'a', replacement }) },
-        { "a lone second half", R"(["\ude80b"])", chars ({ replacement, 'b' }) },
-        { "a reversed pair", R"(["\ude80\ud83d"])", chars ({ replacement, replacement }) },
-        { "a first half before a letter", R"(["\ud83dA"])", chars ({ replacement, 'A' }) },
-        { "a first half before an escaped letter", R"(["\ud83d\u0041"])", chars ({ replacement, 'A' }) },
-        { "two first halves, then a second", R"(["\ud83d\ud83d\ude80"])", chars ({ replacement, rocket }) },
-        { "characters of the first plane stay", R"(["\u00e9\ud7ff\ue000\uffff"])", chars ({ 0xe9, 0xd7ff, 0xe000, 0xffff }) },
-        { "a first half as a raw character", inArray (chars ({ 0xd83d })), chars ({ replacement }) },
-        { "a pair as raw characters", inArray (chars ({ 0xd83d, 0xde80 })), chars ({ rocket }) },
-        { "a raw character beyond U+10FFFF", inArray (chars ({ 0x110000 })), chars ({ replacement }) },
+        { "a pair, as JUCE writes U+1F680", R"(["\ud83d\ude80"])", textOf ({ rocket }) },
+        { "a pair in capitals", R"(["\uD83D\uDE80"])", textOf ({ rocket }) },
+        { "a CJK Extension B character", R"(["\ud840\udc00 x"])", textOf ({ 0x20000, ' ', 'x' }) },
+        { "the highest character", R"(["\udbff\udfff"])", textOf ({ 0x10ffff }) },
+        { "two pairs in a row", R"(["\ud83d\ude80\ud83d\ude80"])", textOf ({ rocket, rocket }) },
+        { "a lone first half at the end", R"(["a\ud83d"])", textOf ({ 'a', replacement }) },
+        { "a lone second half", R"(["\ude80b"])", textOf ({ replacement, 'b' }) },
+        { "a reversed pair", R"(["\ude80\ud83d"])", textOf ({ replacement, replacement }) },
+        { "a first half before a letter", R"(["\ud83dA"])", textOf ({ replacement, 'A' }) },
+        { "a first half before an escaped letter", R"(["\ud83d\u0041"])", textOf ({ replacement, 'A' }) },
+        { "two first halves, then a second", R"(["\ud83d\ud83d\ude80"])", textOf ({ replacement, rocket }) },
+        { "characters of the first plane stay", R"(["\u00e9\ud7ff\ue000\uffff"])", textOf ({ 0xe9, 0xd7ff, 0xe000, 0xffff }) },
+        { "a first half as a raw character", inArray (textOf ({ 0xd83d })), textOf ({ replacement }) },
+        { "a pair as raw characters", inArray (textOf ({ 0xd83d, 0xde80 })), textOf ({ rocket }) },
+        { "a raw character beyond U+10FFFF", inArray (textOf ({ 0x110000 })), textOf ({ replacement }) },
     };
 
     for (const auto& c : cases)
@@ -171,9 +163,9 @@ TEST (JsonLimits, SurrogateEscapesReadAsUnicodeCharacters)
     // Strings anywhere in the tree: member values, array elements, at any depth.
     juce::var tree;
     ASSERT_TRUE (parseJsonWithLimits (R"({"a": "\ud83d\ude80", "b": [1, {"c": ["\ude80"]}], "d": {"e": "\ud83d\ude80"}})", tree).wasOk());
-    EXPECT_EQ (tree["a"].toString(), chars ({ rocket }));
-    EXPECT_EQ (tree["b"][1]["c"][0].toString(), chars ({ replacement }));
-    EXPECT_EQ (tree["d"]["e"].toString(), chars ({ rocket }));
+    EXPECT_EQ (tree["a"].toString(), textOf ({ rocket }));
+    EXPECT_EQ (tree["b"][1]["c"][0].toString(), textOf ({ replacement }));
+    EXPECT_EQ (tree["d"]["e"].toString(), textOf ({ rocket }));
 }
 
 TEST (JsonLimits, FilesAreReadThroughABoundedStream)
