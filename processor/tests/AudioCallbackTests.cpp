@@ -391,7 +391,6 @@ TEST (AudioCallbackHandOver, TheLaterOfAUserAndAFactoryChoiceWinsWhenNoBlockRanB
         const auto [actual, userActive] = render (c.actions);
         const auto expected = render (c.alone).first;
         EXPECT_EQ (userActive, c.userPresetWins);
-
         EXPECT_EQ (firstDifference (actual, expected, testBlockSize), "");
 
         // The user sound is far from every factory one: the comparison above tells them apart.
