@@ -433,18 +433,19 @@ TEST_F (LegacyMigration, NamesBeyondTheFirstPlaneComeThroughWhole)
 {
     const auto names = quorvel::test::namesBeyondTheFirstPlane();
 
-    for (int i = 0; i < names.size(); ++i)
-        legacyFile (names[i] + ".morvpreset", serialiseUserPreset (makeUserPreset (names[i])));
+    for (const auto& name : names)
+        legacyFile (name + ".morvpreset", serialiseUserPreset (makeUserPreset (name)));
 
     EXPECT_EQ (migrateLegacyPresets (user, legacy), names.size());
 
     for (const auto& name : names)
     {
         SCOPED_TRACE (name.toStdString());
+        const auto migratedFile = user.getChildFile (name + ".quorvel");
         UserPreset migrated;
-        ASSERT_TRUE (readUserPresetFile (user.getChildFile (name + ".quorvel"), migrated));
+        ASSERT_TRUE (readUserPresetFile (migratedFile, migrated));
         EXPECT_EQ (migrated.name, name);
-        EXPECT_FALSE (user.getChildFile (name + ".quorvel").loadFileAsString().contains (juce::String::charToString (0xfffd)));
+        EXPECT_FALSE (migratedFile.loadFileAsString().contains (juce::String::charToString (0xfffd)));
     }
 }
 
