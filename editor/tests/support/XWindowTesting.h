@@ -4,20 +4,17 @@
     them on an Xvfb of its own, tests/support/private-display.sh) and pump JUCE's message queue
     themselves. */
 
+#include "tests/support/MessageLoop.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <dlfcn.h>
 #include <cstdlib>
 
-namespace juce
-{
-// The message loop's single step on Linux (juce_linux_Messaging.cpp). JUCE offers
-// runDispatchLoopUntil only with modal loops enabled, which the plug-in does not build with.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace testgui
 {
+using quorvel::test::pumpMessages;
+using quorvel::test::pumpUntil;
 
 inline bool hasDisplay()
 {
@@ -40,29 +37,6 @@ inline void ignoreXErrors()
     if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
         if (auto* set = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
             set ([] (void*, void*) { return 0; });
-}
-
-/** Runs JUCE's message loop for about the given time. */
-inline void pumpMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (2);
-}
-
-/** Runs the message loop until done() holds or the time runs out; returns done(). */
-template <typename Predicate>
-bool pumpUntil (Predicate done, int timeoutMilliseconds = 3000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
-
-    while (! done() && juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (2);
-
-    return done();
 }
 
 /** The top-level windows of a type currently on the desktop. */
