@@ -130,7 +130,8 @@ public:
     /** Sets each amount parameter as a change gesture of its own. */
     void setAmountParameters (const EffectAmounts& amounts);
 
-    /** Queues a copy of the sound for the audio thread; dropped when three are queued. */
+    /** Queues a copy of the sound for the audio thread; dropped when three are queued. A user
+        choice either way. */
     void pushPresetMacros (const PresetSound& sound);
 
     //==============================================================================
@@ -166,11 +167,16 @@ private:
 
     // The later choice wins: a factory choice makes every user sound queued before it stale, so
     // that a block that sees both does not play the older user sound over the newer factory
-    // one. Each queued sound carries its place among all sounds ever queued; sounds placed below
-    // firstFreshSound are dropped unheard.
+    // one. Each sound offered to the queue, queued or dropped, takes its place among all sounds
+    // ever offered; queued sounds placed below firstFreshSound are dropped unheard.
     std::array<std::uint64_t, numPresetSlots> pendingSoundNumbers {};
-    std::uint64_t soundsQueued = 0;                    // under userPresetLock
+    std::atomic<std::uint64_t> soundsOffered { 0 };    // written under userPresetLock
     std::atomic<std::uint64_t> firstFreshSound { 0 };
+
+    // The sounds offered that the audio side has taken note of (written by processBlock and
+    // prepareToPlay). A block that notes a user choice made after the latest factory choice
+    // keeps its preset active, even when its sound found the queue full.
+    std::atomic<std::uint64_t> soundsNoted { 0 };
 
     std::atomic<bool> presetDirty { false };
     std::atomic<bool> userPresetActive { false };

@@ -67,7 +67,9 @@ void HalvexAudioProcessor::prepareToPlay (double sampleRate, int)
         const juce::ScopedLock lock (userPresetLock);
 
         // Emptied from the reading side: the writer's position belongs to the producer alone.
+        // The sound loaded below is that of the latest choice, so every choice so far is noted.
         presetFifo.finishedRead (presetFifo.getNumReady());
+        soundsNoted.store (soundsOffered.load());
         presetDirty.store (false);
 
         if (userPresetActive.load() && activeUserPreset.has_value())
@@ -131,6 +133,18 @@ void HalvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         }
 
         presetFifo.finishedRead (size1 + size2);
+    }
+
+    // Every sound offered since the last block was a user choice, queued or dropped. When the
+    // latest came after the latest factory choice, its preset stays the active one even though
+    // its sound found the queue full: the name and the saved state keep it, and the next audio
+    // set-up plays its sound.
+    if (const auto offered = soundsOffered.load(); offered != soundsNoted.load())
+    {
+        if (offered > firstFreshSound.load())
+            userPresetActive.exchange (true);
+
+        soundsNoted.store (offered);
     }
 
     engine.tailsRing = isOn (tailsRingParam);

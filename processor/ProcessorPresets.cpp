@@ -123,6 +123,10 @@ void HalvexAudioProcessor::pushPresetMacros (const PresetSound& sound)
 {
     const juce::ScopedLock lock (userPresetLock);
 
+    // Counted before the sound becomes readable, so that a block that reads it has also noted it.
+    const auto number = soundsOffered.load();
+    soundsOffered.store (number + 1);
+
     if (presetFifo.getFreeSpace() < 1)
         return;
 
@@ -130,13 +134,13 @@ void HalvexAudioProcessor::pushPresetMacros (const PresetSound& sound)
     presetFifo.prepareToWrite (1, start1, size1, start2, size2);
     const auto slot = (size_t) (size1 > 0 ? start1 : start2);
     pendingSounds[slot] = sound;
-    pendingSoundNumbers[slot] = soundsQueued++;
+    pendingSoundNumbers[slot] = number;
     presetFifo.finishedWrite (size1 + size2);
 }
 
 void HalvexAudioProcessor::markQueuedSoundsStale()
 {
-    firstFreshSound.store (soundsQueued);
+    firstFreshSound.store (soundsOffered.load());
 }
 
 //==============================================================================

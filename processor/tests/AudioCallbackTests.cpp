@@ -1,4 +1,5 @@
 #include "processor/tests/ProcessorTestSupport.h"
+#include "presets/UserPresets.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/FakePlayHead.h"
 
@@ -395,6 +396,108 @@ TEST (AudioCallbackHandOver, TheLaterOfAUserAndAFactoryChoiceWinsWhenNoBlockRanB
 
         // The user sound is far from every factory one: the comparison above tells them apart.
         EXPECT_EQ (maxDifference (actual, userAlone, 0, 0) < 1.0e-3f, c.userPresetWins);
+    }
+}
+
+/** Bursts of choices with no block between them, as hosts make when they restore a project or
+    stop calling process while a producer browses. The first three user sounds fill the queue;
+    the last choice is always "Last", a user preset of its own genre whose sound is 3 dB down. */
+class AudioCallbackBurst : public ::testing::Test
+{
+protected:
+    using Action = std::function<void (HalvexAudioProcessor&)>;
+
+    static Action load (const UserPreset& preset) { return [preset] (auto& p) { p.loadUserPreset (preset); }; }
+    static Action select (int index) { return [index] (auto& p) { p.selectPreset (index); }; }
+    static Action program (int index) { return [index] (auto& p) { p.setCurrentProgram (index); }; }
+
+    static Action restore (const juce::MemoryBlock& state)
+    {
+        return [state] (auto& p) { p.setStateInformation (state.getData(), (int) state.getSize()); };
+    }
+
+    /** A project's state at full intensity: on factory preset 7, with the user preset on top. */
+    static juce::MemoryBlock stateOf (const UserPreset* user)
+    {
+        HalvexAudioProcessor source;
+        setParameter (source, "intensity", 1.0f);
+        source.selectPreset (7);
+
+        if (user != nullptr)
+            source.loadUserPreset (*user);
+
+        juce::MemoryBlock block;
+        source.getStateInformation (block);
+        return block;
+    }
+
+    static UserPreset makeLast()
+    {
+        auto preset = makeUserPreset ("Last", -3.0f);
+        preset.genre = "Dubstep";
+        return preset;
+    }
+
+    /** Sounding at full intensity on a neutral user preset, then the choices. */
+    static void startAndChoose (HalvexAudioProcessor& processor, SineRun& run, const std::vector<Action>& choices)
+    {
+        processor.loadUserPreset (makeUserPreset ("Neutral", 0.0f));
+        setParameter (processor, "intensity", 1.0f);
+        prepare (processor, testRate, testBlockSize);
+        run.runBlocks (4);
+
+        for (const auto& choose : choices)
+            choose (processor);
+    }
+
+    /** The name of the user preset that a saved state holds, or "" for none. */
+    static juce::String savedUserPresetName (HalvexAudioProcessor& processor)
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        UserPreset saved;
+
+        if (xml == nullptr || ! parseUserPreset (xml->getStringAttribute ("userPreset"), saved))
+            return {};
+
+        return saved.name;
+    }
+
+    const UserPreset first = makeUserPreset ("First", -11.0f);
+    const UserPreset second = makeUserPreset ("Second", -9.0f);
+    const UserPreset third = makeUserPreset ("Third", -6.0f);
+    const UserPreset last = makeLast();
+};
+
+TEST_F (AudioCallbackBurst, TheLastUserChoiceStaysChosenWhenItsSoundFindsTheQueueFull)
+{
+    struct Case { const char* what; std::vector<Action> choices; };
+    const std::vector<Case> cases {
+        { "three loads, a selection, a load", { load (first), load (second), load (third), select (7), load (last) } },
+        { "three loads, a host program change, a load", { load (first), load (second), load (third), program (7), load (last) } },
+        { "three user states, a factory state, a user state",
+          { restore (stateOf (&first)), restore (stateOf (&second)), restore (stateOf (&third)), restore (stateOf (nullptr)),
+            restore (stateOf (&last)) } },
+        { "four loads", { load (first), load (second), load (third), load (last) } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        HalvexAudioProcessor processor;
+        SineRun run (processor, testRate, testBlockSize);
+        startAndChoose (processor, run, c.choices);
+        run.runBlock();
+
+        EXPECT_TRUE (processor.isUserPresetActive());
+        EXPECT_EQ (processor.getCurrentPresetName(), "Last");
+        EXPECT_EQ (processor.getCurrentPresetGenre(), "Dubstep");
+        EXPECT_EQ (savedUserPresetName (processor), "Last");
+
+        // The next audio set-up plays its sound.
+        prepare (processor, testRate, testBlockSize);
+        EXPECT_NEAR (run.runBlocks (20), -3.0, 0.3);
     }
 }
 
