@@ -23,13 +23,17 @@
       are meant for the message thread (or a host thread standing in for it). They share
       `activeUserPreset`, the user-preset-active changes and the producer side of the
       hand-over queue under `userPresetLock`, which prepareToPlay takes too.
+    - While a user preset's sound waits for room in the hand-over queue, a timer on the message
+      thread queues it again once blocks have made room. Destroy the processor on the message
+      thread, as hosts do, so that no timer callback runs while it goes.
     - The editor may read `liveIntensity`, `autoRampDriving` and the peaks from any thread.
 
     The class is split by concern: ProcessorParameters.cpp (construction, layout, simple
     overrides), ProcessorAudio.cpp (prepareToPlay, processBlock), ProcessorPresets.cpp
     (selection, user presets, host programs) and ProcessorState.cpp (plug-in state).
 */
-class HalvexAudioProcessor : public juce::AudioProcessor
+class HalvexAudioProcessor : public juce::AudioProcessor,
+                             private juce::Timer
 {
 public:
     HalvexAudioProcessor();
@@ -131,7 +135,7 @@ public:
     void setAmountParameters (const EffectAmounts& amounts);
 
     /** Queues a copy of the sound for the audio thread; dropped when three are queued. A user
-        choice either way. */
+        choice either way: the active user preset's sound then follows once the queue has room. */
     void pushPresetMacros (const PresetSound& sound);
 
     //==============================================================================
@@ -144,10 +148,16 @@ public:
 
 private:
     static constexpr int numPresetSlots = 4;
+    static constexpr int waitingSoundRetryMs = 10;
 
-    /** Makes every user sound queued so far stale, for a factory choice made now. Called under
-        userPresetLock. */
+    /** Makes every user sound queued so far stale, and forgets a sound still waiting for room,
+        for a factory choice made now. Called under userPresetLock. */
     void markQueuedSoundsStale();
+
+    /** Runs while the active user preset's sound waits for room in the queue: once a block has
+        taken note of every choice and emptied the queue, queues that sound again, or gives up
+        when the preset is no longer active. */
+    void timerCallback() override;
 
     std::atomic<float>* intensityParam = nullptr;
     std::atomic<float>* presetParam = nullptr;
@@ -177,6 +187,10 @@ private:
     // prepareToPlay). A block that notes a user choice made after the latest factory choice
     // keeps its preset active, even when its sound found the queue full.
     std::atomic<std::uint64_t> soundsNoted { 0 };
+
+    // Under userPresetLock: the active user preset's sound found the queue full and is still to
+    // be queued; the timer runs while this is set.
+    bool activeSoundWaiting = false;
 
     std::atomic<bool> presetDirty { false };
     std::atomic<bool> userPresetActive { false };

@@ -67,9 +67,11 @@ void HalvexAudioProcessor::prepareToPlay (double sampleRate, int)
         const juce::ScopedLock lock (userPresetLock);
 
         // Emptied from the reading side: the writer's position belongs to the producer alone.
-        // The sound loaded below is that of the latest choice, so every choice so far is noted.
+        // The sound loaded below is that of the latest choice, so every choice so far is noted
+        // and no sound waits for room any more.
         presetFifo.finishedRead (presetFifo.getNumReady());
         soundsNoted.store (soundsOffered.load());
+        activeSoundWaiting = false;
         presetDirty.store (false);
 
         if (userPresetActive.load() && activeUserPreset.has_value())
@@ -137,8 +139,8 @@ void HalvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     // Every sound offered since the last block was a user choice, queued or dropped. When the
     // latest came after the latest factory choice, its preset stays the active one even though
-    // its sound found the queue full: the name and the saved state keep it, and the next audio
-    // set-up plays its sound.
+    // its sound found the queue full: the name and the saved state keep it, and the timer queues
+    // its sound once this block has made room.
     if (const auto offered = soundsOffered.load(); offered != soundsNoted.load())
     {
         if (offered > firstFreshSound.load())

@@ -68,7 +68,10 @@ HalvexAudioProcessor::HalvexAudioProcessor()
     migrateLegacyPresets (userPresetFolder, getLegacyPresetFolder());
 }
 
-HalvexAudioProcessor::~HalvexAudioProcessor() = default;
+HalvexAudioProcessor::~HalvexAudioProcessor()
+{
+    stopTimer();
+}
 
 //==============================================================================
 juce::AudioProcessorValueTreeState::ParameterLayout HalvexAudioProcessor::createParameterLayout (const juce::StringArray& presetNames)

@@ -127,8 +127,13 @@ void HalvexAudioProcessor::pushPresetMacros (const PresetSound& sound)
     const auto number = soundsOffered.load();
     soundsOffered.store (number + 1);
 
-    if (presetFifo.getFreeSpace() < 1)
+    activeSoundWaiting = presetFifo.getFreeSpace() < 1;
+
+    if (activeSoundWaiting)
+    {
+        startTimer (waitingSoundRetryMs);
         return;
+    }
 
     int start1, size1, start2, size2;
     presetFifo.prepareToWrite (1, start1, size1, start2, size2);
@@ -141,6 +146,29 @@ void HalvexAudioProcessor::pushPresetMacros (const PresetSound& sound)
 void HalvexAudioProcessor::markQueuedSoundsStale()
 {
     firstFreshSound.store (soundsOffered.load());
+    activeSoundWaiting = false;
+}
+
+void HalvexAudioProcessor::timerCallback()
+{
+    const juce::ScopedLock lock (userPresetLock);
+
+    if (activeSoundWaiting)
+    {
+        // Until a block has noted the choice whose sound was dropped, userPresetActive does not
+        // yet tell whether its preset is still the active one. A block that has noted every
+        // choice has also emptied the queue of their sounds.
+        if (soundsNoted.load() != soundsOffered.load())
+            return;
+
+        activeSoundWaiting = false;
+
+        if (userPresetActive.load() && activeUserPreset.has_value())
+            pushPresetMacros (activeUserPreset->sound);   // should the queue be full, it waits again
+    }
+
+    if (! activeSoundWaiting)
+        stopTimer();
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 #include "presets/UserPresets.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/FakePlayHead.h"
+#include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -467,6 +468,7 @@ protected:
     const UserPreset first = makeUserPreset ("First", -11.0f);
     const UserPreset second = makeUserPreset ("Second", -9.0f);
     const UserPreset third = makeUserPreset ("Third", -6.0f);
+    const UserPreset fourth = makeUserPreset ("Fourth", -1.0f);
     const UserPreset last = makeLast();
 };
 
@@ -498,6 +500,104 @@ TEST_F (AudioCallbackBurst, TheLastUserChoiceStaysChosenWhenItsSoundFindsTheQueu
         // The next audio set-up plays its sound.
         prepare (processor, testRate, testBlockSize);
         EXPECT_NEAR (run.runBlocks (20), -3.0, 0.3);
+    }
+}
+
+TEST_F (AudioCallbackBurst, ADroppedSoundFollowsOnceBlocksRunWithTheMessageLoop)
+{
+    // No new audio set-up: hosts resume processing without one.
+    struct Case { const char* what; std::vector<Action> choices; };
+    const std::vector<Case> cases {
+        { "four loads", { load (first), load (second), load (third), load (last) } },
+        { "five loads", { load (first), load (second), load (third), load (fourth), load (last) } },
+        { "three loads, a selection, a load", { load (first), load (second), load (third), select (7), load (last) } },
+        { "three user states, a factory state, a user state",
+          { restore (stateOf (&first)), restore (stateOf (&second)), restore (stateOf (&third)), restore (stateOf (nullptr)),
+            restore (stateOf (&last)) } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        HalvexAudioProcessor processor;
+        SineRun run (processor, testRate, testBlockSize);
+        startAndChoose (processor, run, c.choices);
+
+        // The message loop turns between blocks, as in a host whose message thread runs.
+        const auto blockThenMessages = [&run]
+        {
+            const auto gainDb = run.runBlock();
+            pumpMessages (2);
+            return gainDb;
+        };
+
+        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+
+        while (std::abs (blockThenMessages() + 3.0) > 0.3 && juce::Time::getMillisecondCounter() < deadline) {}
+
+        double gainDb = 0.0;
+
+        for (int i = 0; i < 20; ++i)
+            gainDb = blockThenMessages();
+
+        EXPECT_NEAR (gainDb, -3.0, 0.3);
+        EXPECT_TRUE (processor.isUserPresetActive());
+        EXPECT_EQ (processor.getCurrentPresetName(), "Last");
+        EXPECT_EQ (savedUserPresetName (processor), "Last");
+    }
+}
+
+TEST_F (AudioCallbackBurst, AFactoryChoiceAfterTheDroppedSoundStillWins)
+{
+    // "Fourth" finds the queue full; then a factory choice. Turning the message loop between
+    // blocks must change nothing: the run sounds as the same run without it, bit for bit.
+    const auto hostAutomatesThePreset = [] (auto& p) { setParameter (p, "preset", 7.0f); };
+
+    struct Case { const char* what; std::vector<Action> choices; bool blockBeforeLastChoice; };
+    const std::vector<Case> cases {
+        { "a selection", { select (7) }, false },
+        { "a host program change", { program (7) }, false },
+        { "a state without a user preset", { restore (stateOf (nullptr)) }, false },
+        // The block notes "Fourth" as the active preset; the host's automation then replaces it
+        // before the message loop has run.
+        { "a block, then host automation of the preset", { hostAutomatesThePreset }, true },
+    };
+
+    const auto render = [&] (const Case& c, bool turnMessageLoop)
+    {
+        HalvexAudioProcessor processor;
+        SineRun run (processor, testRate, testBlockSize);
+        startAndChoose (processor, run, { load (first), load (second), load (third), load (fourth) });
+
+        if (c.blockBeforeLastChoice)
+            run.runBlock();
+
+        for (const auto& choose : c.choices)
+            choose (processor);
+
+        juce::AudioBuffer<float> output (2, 100 * testBlockSize);
+
+        for (int block = 0; block < 100; ++block)
+        {
+            run.runBlock();
+
+            for (int channel = 0; channel < 2; ++channel)
+                output.copyFrom (channel, block * testBlockSize, run.lastBlock(), channel, 0, testBlockSize);
+
+            if (turnMessageLoop)
+                pumpMessages (2);
+        }
+
+        EXPECT_FALSE (processor.isUserPresetActive());
+        EXPECT_EQ (processor.getCurrentPresetName(), processor.factoryPresets[7].name);
+        EXPECT_EQ (savedUserPresetName (processor), "");
+        return output;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (firstDifference (render (c, true), render (c, false), testBlockSize), "");
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "processor/tests/ProcessorTestSupport.h"
 #include "tests/support/FakePlayHead.h"
+#include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ TEST (ProcessorConcurrencyUnderSanitizers, AudioKeepsRunningWhileTheMessageThrea
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
     std::atomic<bool> allFinite { true };
+    std::atomic<bool> suspended { false }, audioWaits { false };
 
     std::thread audio ([&]
     {
@@ -41,6 +43,15 @@ TEST (ProcessorConcurrencyUnderSanitizers, AudioKeepsRunningWhileTheMessageThrea
 
         for (int i = 0; ! stop.load(); ++i)
         {
+            // A host that stops calling process for a while.
+            audioWaits = suspended.load();
+
+            if (audioWaits.load())
+            {
+                std::this_thread::yield();
+                continue;
+            }
+
             for (int c = 0; c < 2; ++c)
                 for (int s = 0; s < blockSize; ++s)
                     buffer.setSample (c, s, 0.5f * (random.nextFloat() - 0.5f));
@@ -82,6 +93,19 @@ TEST (ProcessorConcurrencyUnderSanitizers, AudioKeepsRunningWhileTheMessageThrea
         processor.getAndResetPeak (round % 2);
         EXPECT_TRUE (std::isfinite (processor.liveIntensity.load()));
         processor.autoRampDriving.load();
+
+        // Presets browsed while the host calls no process fill the hand-over queue; once blocks
+        // run again, the processor's timer queues the last one's sound while the audio renders.
+        suspended = true;
+
+        while (! audioWaits.load())
+            std::this_thread::yield();
+
+        for (int i = 0; i < 4; ++i)
+            processor.loadUserPreset (makeUserPreset ("Burst " + juce::String (i), -3.0f - (float) i));
+
+        suspended = false;
+        pumpMessages (15);
     }
 
     // Let the audio thread see the last changes before it stops.

@@ -3,7 +3,9 @@
 
 #include "engine/PresetRecords.h"
 #include "presets/FactoryPresets.h"
+#include "presets/UserPresets.h"
 #include "processor/HalvexAudioProcessor.h"
+#include "processor/tests/ProcessorTestSupport.h"
 #include "editor/tests/support/XWindowTesting.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/EngineRender.h"
@@ -563,6 +565,75 @@ TEST (Vst3Host, TheLaterOfARestoredUserPresetAndAFactoryChoiceWins)
 
         EXPECT_EQ (quorvel::test::firstDifference (actual, expected, blockSize), "");
     }
+}
+
+TEST (Vst3Host, FiveStatesInARowKeepTheLastUserPresetAndItsSoundFollows)
+{
+    // A host restoring in a burst, with no process call between: three projects with user
+    // presets, one on a factory preset alone, then one with "Last". The first three sounds fill
+    // the plug-in's hand-over queue, so the sound of "Last" finds it full.
+    const auto stateOf = [] (const juce::String& name, float gainDb)
+    {
+        HalvexAudioProcessor processor;
+        processor.selectPreset (7);
+        processor.parameters.getParameter ("intensity")->setValueNotifyingHost (1.0f);
+
+        if (name.isNotEmpty())
+            processor.loadUserPreset (quorvel::test::makeUserPreset (name, gainDb));
+
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        return state;
+    };
+
+    const juce::MemoryBlock states[] { stateOf ("First", -11.0f), stateOf ("Second", -9.0f), stateOf ("Third", -6.0f),
+                                       stateOf ({}, 0.0f), stateOf ("Last", -3.0f) };
+
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    auto plugin = loadPlugin (sampleRate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    plugin->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    plugin->prepareToPlay (sampleRate, blockSize);
+
+    for (const auto& state : states)
+        restoreInHost (*plugin, state);
+
+    const auto savedUserPresetName = [&plugin]
+    {
+        const auto xml = pluginStateXml (*plugin);
+        UserPreset saved;
+        return xml != nullptr && parseUserPreset (xml->getStringAttribute ("userPreset"), saved) ? saved.name : juce::String();
+    };
+
+    // Blocks with time for the plug-in's message thread between them, as in a running host; the
+    // level of a block tells which sound plays. No new audio set-up.
+    juce::int64 position = 0;
+
+    const auto levelOfNextBlock = [&]
+    {
+        const auto input = makeSignal (sampleRate, blockSize, position);
+        const auto output = process (*plugin, input, blockSize);
+        position += blockSize;
+        testgui::pumpMessages (2);
+        return juce::Decibels::gainToDecibels (std::sqrt (energy (output) / energy (input)), -200.0);
+    };
+
+    levelOfNextBlock();
+    EXPECT_EQ (savedUserPresetName(), "Last");
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+
+    while (std::abs (levelOfNextBlock() + 3.0) > 0.3 && juce::Time::getMillisecondCounter() < deadline) {}
+
+    double levelDb = 0.0;
+
+    for (int i = 0; i < 20; ++i)
+        levelDb = levelOfNextBlock();
+
+    EXPECT_NEAR (levelDb, -3.0, 0.3) << "the sound of \"Last\" should play";
+    EXPECT_EQ (savedUserPresetName(), "Last");
+    plugin->releaseResources();
 }
 
 TEST (Vst3Host, BlocksWithoutAHostTempoKeepThePluginsTempo)
