@@ -163,7 +163,7 @@ void HalvexAudioProcessor::timerCallback()
 
         activeSoundWaiting = false;
 
-        if (userPresetActive.load() && activeUserPreset.has_value())
+        if (isUserPresetActive())
             pushPresetMacros (activeUserPreset->sound);   // should the queue be full, it waits again
     }
 
