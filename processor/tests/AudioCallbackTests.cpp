@@ -1,5 +1,4 @@
 #include "processor/tests/ProcessorTestSupport.h"
-#include "presets/UserPresets.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/FakePlayHead.h"
 #include "tests/support/MessageLoop.h"
@@ -449,20 +448,6 @@ protected:
 
         for (const auto& choose : choices)
             choose (processor);
-    }
-
-    /** The name of the user preset that a saved state holds, or "" for none. */
-    static juce::String savedUserPresetName (HalvexAudioProcessor& processor)
-    {
-        juce::MemoryBlock block;
-        processor.getStateInformation (block);
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-        UserPreset saved;
-
-        if (xml == nullptr || ! parseUserPreset (xml->getStringAttribute ("userPreset"), saved))
-            return {};
-
-        return saved.name;
     }
 
     const UserPreset first = makeUserPreset ("First", -11.0f);

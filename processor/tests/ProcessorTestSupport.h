@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/UserPresets.h"
 #include "processor/HalvexAudioProcessor.h"
 #include "tests/support/EngineRender.h"
 
@@ -41,6 +42,20 @@ inline UserPreset makeUserPreset (const juce::String& name, float gainDb, float 
     preset.sound = makeGainSound (gainDb);
     preset.amounts.values.fill (amount);
     return preset;
+}
+
+/** The name of the user preset that the processor's saved state holds, or "" for none. */
+inline juce::String savedUserPresetName (HalvexAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    UserPreset saved;
+
+    if (xml == nullptr || ! parseUserPreset (xml->getStringAttribute ("userPreset"), saved))
+        return {};
+
+    return saved.name;
 }
 
 /** Counts the change gestures a processor announces to its host, per parameter index. */
