@@ -188,6 +188,12 @@ private:
     // keeps its preset active, even when its sound found the queue full.
     std::atomic<std::uint64_t> soundsNoted { 0 };
 
+    // A save queues no sound: it takes the sound the engine plays, or the one the next block
+    // loads for a factory choice made before it. When that is a factory preset's sound, this is
+    // its index, so that the block which loads it keeps the saved preset active; -1 otherwise.
+    // Set by saveUserPreset, forgotten by a later factory choice, taken by every block.
+    std::atomic<int> savedFactoryIndex { -1 };
+
     // Under userPresetLock: the active user preset's sound found the queue full and is still to
     // be queued; the timer runs while this is set.
     bool activeSoundWaiting = false;

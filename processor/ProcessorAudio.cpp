@@ -113,12 +113,23 @@ void HalvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const int presetIndex = getCurrentPresetIndex();
     const bool presetMarkedDirty = presetDirty.exchange (false);
 
-    if (presetIndex != lastAppliedPresetIndex || presetMarkedDirty)
+    const bool factorySoundLoaded = presetIndex != lastAppliedPresetIndex || presetMarkedDirty;
+
+    if (factorySoundLoaded)
     {
         engine.loadPresetSound (factoryPresets[(size_t) presetIndex].sound);
         lastAppliedPresetIndex = presetIndex;
         userPresetActive.exchange (false);
     }
+
+    // A user preset saved from this factory sound since the last block came after the choice
+    // loaded above, and the engine now plays its sound: it stays active. Taken in every block,
+    // and after the flag is cleared, so that a save made meanwhile is either seen here or sets
+    // the flag later.
+    const int savedIndex = savedFactoryIndex.exchange (-1);
+
+    if (factorySoundLoaded && savedIndex == presetIndex)
+        userPresetActive.exchange (true);
 
     if (const int ready = presetFifo.getNumReady(); ready > 0)
     {

@@ -71,6 +71,7 @@ juce::File HalvexAudioProcessor::saveUserPreset (const juce::String& typedName)
     const auto trimmedName = typedName.trim();
     preset.name = trimmedName.isEmpty() ? juce::String ("Untitled") : trimmedName;
     preset.amounts = getAmounts();
+    int factoryIndex = -1;
 
     {
         const juce::ScopedLock lock (userPresetLock);
@@ -82,7 +83,8 @@ juce::File HalvexAudioProcessor::saveUserPreset (const juce::String& typedName)
         }
         else
         {
-            const auto& factory = factoryPresets[(size_t) getCurrentPresetIndex()];
+            factoryIndex = getCurrentPresetIndex();
+            const auto& factory = factoryPresets[(size_t) factoryIndex];
             preset.genre = factory.genre;
             preset.sound = factory.sound;
         }
@@ -93,6 +95,12 @@ juce::File HalvexAudioProcessor::saveUserPreset (const juce::String& typedName)
     if (file != juce::File())
     {
         const juce::ScopedLock lock (userPresetLock);
+
+        // Stored before the flag is set: a block that clears the flag after this save has made
+        // it true reads the index after clearing, and sets the flag again.
+        if (factoryIndex >= 0)
+            savedFactoryIndex.store (factoryIndex);
+
         activeUserPreset = preset;
         userPresetActive.exchange (true);
     }
@@ -147,6 +155,7 @@ void HalvexAudioProcessor::markQueuedSoundsStale()
 {
     firstFreshSound.store (soundsOffered.load());
     activeSoundWaiting = false;
+    savedFactoryIndex.store (-1);
 }
 
 void HalvexAudioProcessor::timerCallback()

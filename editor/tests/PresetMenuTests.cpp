@@ -321,6 +321,26 @@ TEST_F (PresetMenuTest, SaveDialogResults)
     }
 }
 
+TEST_F (PresetMenuTest, AFactoryPresetPickedAndSavedWhileNoBlockRunsStaysSavedOnceBlocksRun)
+{
+    // A host that has stopped calling process: the producer picks a factory preset in the menu
+    // and saves it; the next block must not bring the factory name back.
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+    PresetMenu::makeMenuCallback (*selector, userFiles()) (indexOf ("Dark Pressure") + 1);
+    PresetMenu::handleSaveResult (*selector, 1, "Night Drive");
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    selector->refresh();
+
+    EXPECT_TRUE (selector->isShowingUserPreset());
+    EXPECT_EQ (selector->getShownName(), juce::String ("Night Drive"));
+    EXPECT_EQ (processor.getCurrentPresetIndex(), indexOf ("Dark Pressure"));
+}
+
 TEST_F (PresetMenuTest, AUserPresetNamedBeyondTheFirstPlaneIsTickedAndSavedBackToItsOwnFile)
 {
     for (const auto& name : quorvel::test::namesBeyondTheFirstPlane())

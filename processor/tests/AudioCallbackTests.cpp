@@ -410,6 +410,9 @@ protected:
     static Action load (const UserPreset& preset) { return [preset] (auto& p) { p.loadUserPreset (preset); }; }
     static Action select (int index) { return [index] (auto& p) { p.selectPreset (index); }; }
     static Action program (int index) { return [index] (auto& p) { p.setCurrentProgram (index); }; }
+    static Action save (const char* name) { return [name] (auto& p) { ASSERT_NE (p.saveUserPreset (name), juce::File()); }; }
+    static Action automate (int index) { return [index] (auto& p) { setParameter (p, "preset", (float) index); }; }
+    static Action prepareAgain() { return [] (auto& p) { prepare (p, testRate, testBlockSize); }; }
 
     static Action restore (const juce::MemoryBlock& state)
     {
@@ -583,6 +586,112 @@ TEST_F (AudioCallbackBurst, AFactoryChoiceAfterTheDroppedSoundStillWins)
     {
         SCOPED_TRACE (c.what);
         EXPECT_EQ (firstDifference (render (c, true), render (c, false), testBlockSize), "");
+    }
+}
+
+TEST_F (AudioCallbackBurst, ASaveRightAfterAFactoryChoiceStaysTheActivePreset)
+{
+    // The save queues no sound: the factory sound that the next block loads is the saved one, so
+    // the saved preset must stay active through that block. A factory choice after the save
+    // still wins. Either way the sound is that of the same choices without the save.
+    struct Case
+    {
+        const char* what;
+        std::vector<Action> beforeABlock;
+        std::vector<Action> choices;   // with no block between them
+        size_t saveAt;                 // where save ("X") goes among the choices
+        bool saveWins;
+    };
+
+    const std::vector<Case> cases {
+        { "a selection, a save", {}, { select (7) }, 1, true },
+        { "a host program change, a save", {}, { program (7) }, 1, true },
+        { "a state without a user preset, a save", {}, { restore (stateOf (nullptr)) }, 1, true },
+        { "four loads, a selection, a save", {}, { load (first), load (second), load (third), load (fourth), select (7) }, 5, true },
+        { "four loads, a new audio set-up, a selection, a save",
+          {}, { load (first), load (second), load (third), load (fourth), prepareAgain(), select (7) }, 6, true },
+        { "a save, a selection", {}, { select (7) }, 0, false },
+        { "on a factory preset, host automation of the preset, a save", { select (3) }, { automate (7) }, 1, true },
+        { "on a factory preset, a save, host automation of the preset", { select (3) }, { automate (7) }, 0, false },
+    };
+
+    struct Seen
+    {
+        juce::String name, genre, savedUserPreset;
+        bool userPresetActive = false;
+        int preset = -1;
+    };
+
+    struct Outcome
+    {
+        juce::AudioBuffer<float> output;
+        Seen afterOneBlock, afterMoreBlocks;
+    };
+
+    const auto look = [] (HalvexAudioProcessor& processor)
+    {
+        return Seen { processor.getCurrentPresetName(), processor.getCurrentPresetGenre(), savedUserPresetName (processor),
+                      processor.isUserPresetActive(), processor.getCurrentPresetIndex() };
+    };
+
+    // One block right after the choices, then thirty more with the message loop turning between.
+    const auto render = [&] (const Case& c, bool withSave)
+    {
+        HalvexAudioProcessor processor;
+        SineRun run (processor, testRate, testBlockSize);
+        startAndChoose (processor, run, c.beforeABlock);
+        run.runBlock();
+
+        auto choices = c.choices;
+
+        if (withSave)
+            choices.insert (choices.begin() + (std::ptrdiff_t) c.saveAt, save ("X"));
+
+        for (const auto& choose : choices)
+            choose (processor);
+
+        constexpr int blocks = 31;
+        Outcome outcome { juce::AudioBuffer<float> (2, blocks * testBlockSize), {}, {} };
+
+        for (int block = 0; block < blocks; ++block)
+        {
+            run.runBlock();
+
+            for (int channel = 0; channel < 2; ++channel)
+                outcome.output.copyFrom (channel, block * testBlockSize, run.lastBlock(), channel, 0, testBlockSize);
+
+            if (block == 0)
+                outcome.afterOneBlock = look (processor);
+
+            pumpMessages (2);
+        }
+
+        outcome.afterMoreBlocks = look (processor);
+        return outcome;
+    };
+
+    const auto factory7 = HalvexAudioProcessor().factoryPresets[7];
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto withoutSave = render (c, false);
+        ASSERT_FALSE (withoutSave.afterMoreBlocks.userPresetActive);
+        ASSERT_EQ (withoutSave.afterMoreBlocks.preset, 7);
+
+        const auto actual = render (c, true);
+
+        for (const auto* seen : { &actual.afterOneBlock, &actual.afterMoreBlocks })
+        {
+            SCOPED_TRACE (seen == &actual.afterOneBlock ? "after one block" : "after more blocks");
+            EXPECT_EQ (seen->name, c.saveWins ? juce::String ("X") : factory7.name);
+            EXPECT_EQ (seen->genre, factory7.genre);
+            EXPECT_EQ (seen->userPresetActive, c.saveWins);
+            EXPECT_EQ (seen->savedUserPreset, c.saveWins ? juce::String ("X") : juce::String());
+            EXPECT_EQ (seen->preset, 7);
+        }
+
+        EXPECT_EQ (firstDifference (actual.output, withoutSave.output, testBlockSize), "");
     }
 }
 
