@@ -1,4 +1,5 @@
 #include "processor/tests/ProcessorTestSupport.h"
+#include "presets/FactoryPresets.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/FakePlayHead.h"
 #include "tests/support/MessageLoop.h"
@@ -670,7 +671,7 @@ TEST_F (AudioCallbackBurst, ASaveRightAfterAFactoryChoiceStaysTheActivePreset)
         return outcome;
     };
 
-    const auto factory7 = HalvexAudioProcessor().factoryPresets[7];
+    const auto factory7 = loadFactoryPresets()[7];
 
     for (const auto& c : cases)
     {

@@ -33,6 +33,8 @@ struct Step
     std::function<void (HalvexAudioProcessor&)> act;
     std::function<void (Chosen&)> choose;   // leaves the model as it is when empty
     bool isBlock = false;
+
+    static Step block() { return { "block", [] (auto&) {}, {}, true }; }
 };
 
 class HandOverModel : public ::testing::Test
@@ -82,7 +84,7 @@ protected:
         const int numFactoryPresets = (int) factoryPresets.size();
 
         if (kind < 14)
-            return { "block", [] (auto&) {}, {}, true };
+            return Step::block();
 
         if (kind < 22)
         {
@@ -156,7 +158,7 @@ protected:
         return found.joinIntoString ("; ");
     }
 
-    const std::vector<Preset> factoryPresets = HalvexAudioProcessor().factoryPresets;
+    const std::vector<Preset> factoryPresets = loadFactoryPresets();
     std::vector<UserPreset> userPresets;
     std::vector<std::pair<juce::MemoryBlock, Chosen>> states;
 };
@@ -178,7 +180,7 @@ TEST_F (HandOverModel, AfterEveryBlockTheLaterChoiceHasWon)
         for (int i = 0; i <= length; ++i)
         {
             // Every run ends with a block.
-            const auto step = i < length ? randomStep (random) : Step { "block", [] (auto&) {}, {}, true };
+            const auto step = i < length ? randomStep (random) : Step::block();
             steps.add (step.what);
             step.act (processor);
 

@@ -44,18 +44,19 @@ inline UserPreset makeUserPreset (const juce::String& name, float gainDb, float 
     return preset;
 }
 
+/** The name of the user preset that a plug-in state's XML holds, or "" for none. */
+inline juce::String userPresetNameIn (const juce::XmlElement* state)
+{
+    UserPreset saved;
+    return state != nullptr && parseUserPreset (state->getStringAttribute ("userPreset"), saved) ? saved.name : juce::String();
+}
+
 /** The name of the user preset that the processor's saved state holds, or "" for none. */
 inline juce::String savedUserPresetName (HalvexAudioProcessor& processor)
 {
     juce::MemoryBlock block;
     processor.getStateInformation (block);
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-    UserPreset saved;
-
-    if (xml == nullptr || ! parseUserPreset (xml->getStringAttribute ("userPreset"), saved))
-        return {};
-
-    return saved.name;
+    return userPresetNameIn (juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()).get());
 }
 
 /** Counts the change gestures a processor announces to its host, per parameter index. */

@@ -3,7 +3,6 @@
 
 #include "engine/PresetRecords.h"
 #include "presets/FactoryPresets.h"
-#include "presets/UserPresets.h"
 #include "processor/HalvexAudioProcessor.h"
 #include "processor/tests/ProcessorTestSupport.h"
 #include "editor/tests/support/XWindowTesting.h"
@@ -599,12 +598,7 @@ TEST (Vst3Host, FiveStatesInARowKeepTheLastUserPresetAndItsSoundFollows)
     for (const auto& state : states)
         restoreInHost (*plugin, state);
 
-    const auto savedUserPresetName = [&plugin]
-    {
-        const auto xml = pluginStateXml (*plugin);
-        UserPreset saved;
-        return xml != nullptr && parseUserPreset (xml->getStringAttribute ("userPreset"), saved) ? saved.name : juce::String();
-    };
+    const auto savedUserPresetName = [&plugin] { return quorvel::test::userPresetNameIn (pluginStateXml (*plugin).get()); };
 
     // Blocks with time for the plug-in's message thread between them, as in a running host; the
     // level of a block tells which sound plays. No new audio set-up.
